@@ -1,0 +1,282 @@
+#pragma once
+// The single declaration of a class's fields and operations:
+//
+//   class fighterController : public kb::Behaviour {
+//    public:
+//     int Health = 100;
+//     static bool forward;
+//     void Lpunch();
+//     template <class R> static void reflect(R& r) {
+//       r.field("Health", &fighterController::Health);
+//       r.staticField("forward", &fighterController::forward);
+//       r.op("Lpunch", &fighterController::Lpunch);
+//     }
+//   };
+//
+// Records (plain structs held in fields, such as a list of level entries) declare `reflect` the
+// same way with fields only. Field types: bool, int, float, double, std::string, Vec2/3/4, Quat,
+// Handle<GameObject>, Handle<AnyComponent>, std::vector of any of these, and records.
+#include <concepts>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/TypeInfo.h"
+
+namespace kb {
+
+template <class T>
+struct Codec;
+
+template <class T>
+class Reflector {
+ public:
+  explicit Reflector(TypeInfo& info) : info_(info) {}
+
+  template <class M, class C>
+  Reflector& field(const std::string& name, M C::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.get = [member](const void* self) { return Codec<M>::get(static_cast<const T*>(self)->*member); };
+    f.set = [member](void* self, const Json& v, RefContext& refs) {
+      Codec<M>::set(static_cast<T*>(self)->*member, v, refs);
+    };
+    add(std::move(f));
+    return *this;
+  }
+
+  template <class M>
+  Reflector& staticField(const std::string& name, M* variable) {
+    FieldInfo f;
+    f.name = name;
+    f.isStatic = true;
+    f.get = [variable](const void*) { return Codec<M>::get(*variable); };
+    f.set = [variable](void*, const Json& v, RefContext& refs) { Codec<M>::set(*variable, v, refs); };
+    add(std::move(f));
+    return *this;
+  }
+
+  template <class C>
+  Reflector& op(const std::string& name, void (C::*fn)()) {
+    return addOp(name, ArgKind::None, [fn](void* self, const OpArg&) { (static_cast<T*>(self)->*fn)(); });
+  }
+  template <class C>
+  Reflector& op(const std::string& name, void (C::*fn)(const std::string&)) {
+    return addOp(name, ArgKind::Text, [fn](void* self, const OpArg& a) {
+      const std::string* s = std::get_if<std::string>(&a);
+      (static_cast<T*>(self)->*fn)(s ? *s : std::string());
+    });
+  }
+  template <class C>
+  Reflector& op(const std::string& name, void (C::*fn)(std::string)) {
+    return addOp(name, ArgKind::Text, [fn](void* self, const OpArg& a) {
+      const std::string* s = std::get_if<std::string>(&a);
+      (static_cast<T*>(self)->*fn)(s ? *s : std::string());
+    });
+  }
+  template <class C>
+  Reflector& op(const std::string& name, void (C::*fn)(int)) {
+    return addOp(name, ArgKind::Int, [fn](void* self, const OpArg& a) {
+      const int* v = std::get_if<int>(&a);
+      (static_cast<T*>(self)->*fn)(v ? *v : 0);
+    });
+  }
+  template <class C>
+  Reflector& op(const std::string& name, void (C::*fn)(float)) {
+    return addOp(name, ArgKind::Float, [fn](void* self, const OpArg& a) {
+      const float* v = std::get_if<float>(&a);
+      (static_cast<T*>(self)->*fn)(v ? *v : 0.0f);
+    });
+  }
+  template <class C>
+  Reflector& op(const std::string& name, void (C::*fn)(bool)) {
+    return addOp(name, ArgKind::Bool, [fn](void* self, const OpArg& a) {
+      const bool* v = std::get_if<bool>(&a);
+      (static_cast<T*>(self)->*fn)(v ? *v : false);
+    });
+  }
+
+ private:
+  void add(FieldInfo f) {
+    for (auto& existing : info_.fields)
+      if (existing.name == f.name) {
+        existing = std::move(f);  // a subclass redeclares its base's field
+        return;
+      }
+    info_.fields.push_back(std::move(f));
+  }
+  Reflector& addOp(const std::string& name, ArgKind kind, std::function<void(void*, const OpArg&)> call) {
+    for (auto& existing : info_.ops)
+      if (existing.name == name) {
+        existing.arg = kind;
+        existing.call = std::move(call);
+        return *this;
+      }
+    info_.ops.push_back(OpInfo{name, kind, std::move(call)});
+    return *this;
+  }
+  TypeInfo& info_;
+};
+
+// The type information of a record type, built once from its reflect declaration.
+template <class R>
+const TypeInfo& recordInfo() {
+  static const TypeInfo info = [] {
+    TypeInfo t;
+    Reflector<R> r(t);
+    R::reflect(r);
+    return t;
+  }();
+  return info;
+}
+
+// ----- codecs: field value <-> JSON -----
+
+Json vecToJson(const float* v, int n);
+void vecFromJson(float* v, int n, const Json& j);
+Json referenceToJson(const GameObject* object, const Component* component);
+// Resolves "path" or "path#Type"; returns the object and the named type ("" when none).
+GameObject* resolveReference(const Json& j, RefContext& refs, std::string& typeName);
+Component* findComponentForReference(GameObject& object, const std::string& typeName,
+                                     bool (*isT)(const Component*));
+
+template <class T>
+  requires(std::is_arithmetic_v<T>)
+struct Codec<T> {
+  static Json get(const T& v) { return v; }
+  static void set(T& v, const Json& j, RefContext&) {
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!j.is_boolean()) throw FieldError("expected true or false, got " + j.dump());
+      v = j.get<bool>();
+    } else {
+      if (!j.is_number()) throw FieldError("expected a number, got " + j.dump());
+      if constexpr (std::is_integral_v<T>) {
+        if (!j.is_number_integer() && !j.is_number_unsigned()) {
+          const double d = j.get<double>();
+          if (d != static_cast<double>(static_cast<long long>(d))) throw FieldError("expected an integer, got " + j.dump());
+        }
+      }
+      v = j.get<T>();
+    }
+  }
+};
+
+template <>
+struct Codec<std::string> {
+  static Json get(const std::string& v) { return v; }
+  static void set(std::string& v, const Json& j, RefContext&) {
+    if (!j.is_string()) throw FieldError("expected a text, got " + j.dump());
+    v = j.get<std::string>();
+  }
+};
+
+template <int N>
+struct VecCodec {
+  template <class V>
+  static Json get(const V& v) {
+    return vecToJson(&v[0], N);
+  }
+  template <class V>
+  static void set(V& v, const Json& j, RefContext&) {
+    vecFromJson(&v[0], N, j);
+  }
+};
+template <>
+struct Codec<Vec2> : VecCodec<2> {};
+template <>
+struct Codec<Vec3> : VecCodec<3> {};
+template <>
+struct Codec<Vec4> : VecCodec<4> {};
+
+template <>
+struct Codec<Quat> {
+  // Rotations are written as Euler angles in degrees.
+  static Json get(const Quat& q) {
+    Vec3 e = toEulerDegrees(q);
+    return vecToJson(&e[0], 3);
+  }
+  static void set(Quat& q, const Json& j, RefContext&) {
+    Vec3 e;
+    vecFromJson(&e[0], 3, j);
+    q = fromEulerDegrees(e);
+  }
+};
+
+template <>
+struct Codec<Handle<GameObject>> {
+  static Json get(const Handle<GameObject>& h) { return referenceToJson(h.get(), nullptr); }
+  static void set(Handle<GameObject>& h, const Json& j, RefContext& refs) {
+    std::string type;
+    h.reset(resolveReference(j, refs, type));
+  }
+};
+
+template <class C>
+  requires std::derived_from<C, Component>
+struct Codec<Handle<C>> {
+  static Json get(const Handle<C>& h) {
+    C* c = h.get();
+    return referenceToJson(c ? &c->gameObject() : nullptr, c);
+  }
+  static void set(Handle<C>& h, const Json& j, RefContext& refs) {
+    std::string type;
+    GameObject* o = resolveReference(j, refs, type);
+    if (!o) {
+      h.reset();
+      return;
+    }
+    Component* c = findComponentForReference(*o, type, [](const Component* x) {
+      return dynamic_cast<const C*>(x) != nullptr;
+    });
+    if (!c) throw FieldError("object " + j.dump() + " has no component of the expected type");
+    h.reset(static_cast<C*>(c));
+  }
+};
+
+template <class E>
+struct Codec<std::vector<E>> {
+  static Json get(const std::vector<E>& v) {
+    Json a = Json::array();
+    for (const auto& e : v) a.push_back(Codec<E>::get(e));
+    return a;
+  }
+  static void set(std::vector<E>& v, const Json& j, RefContext& refs) {
+    if (!j.is_array()) throw FieldError("expected a list, got " + j.dump().substr(0, 80));
+    std::vector<E> out(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      try {
+        Codec<E>::set(out[i], j[i], refs);
+      } catch (const FieldError& e) {
+        throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+      }
+    }
+    v = std::move(out);
+  }
+};
+
+template <class R>
+  requires(std::is_class_v<R> && requires(Reflector<R>& r) { R::reflect(r); } && !std::derived_from<R, Component>)
+struct Codec<R> {
+  static Json get(const R& v) {
+    Json o = Json::object();
+    for (const auto& f : recordInfo<R>().fields) o[f.name] = f.get(&v);
+    return o;
+  }
+  static void set(R& v, const Json& j, RefContext& refs) {
+    if (!j.is_object()) throw FieldError("expected a record, got " + j.dump().substr(0, 80));
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const FieldInfo* f = recordInfo<R>().field(it.key());
+      if (!f) throw FieldError("unknown field '" + it.key() + "'");
+      try {
+        f->set(&v, it.value(), refs);
+      } catch (const FieldError& e) {
+        throw FieldError(it.key() + ": " + e.what());
+      }
+    }
+  }
+};
+
+}  // namespace kb

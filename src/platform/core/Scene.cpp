@@ -1,0 +1,108 @@
+#include "platform/core/Scene.h"
+
+#include "platform/core/Behaviour.h"
+
+namespace kb {
+
+Scene::Scene(std::string name) : name_(std::move(name)), root_(std::make_unique<GameObject>("")) {
+  root_->isSceneRoot_ = true;
+  root_->scene_ = this;
+}
+
+Scene::~Scene() {
+  // Tear down children before the root so destroyed objects never see a half-freed parent.
+  root_->children_.clear();
+  templates_.clear();
+}
+
+GameObject* Scene::createObject(const std::string& name, GameObject* parent) {
+  GameObject* p = parent ? parent : root_.get();
+  auto obj = std::make_unique<GameObject>(name);
+  GameObject* raw = obj.get();
+  raw->parent_ = p;
+  raw->scene_ = p->scene_;
+  raw->activeInHierarchy_ = p->activeInHierarchy_;
+  p->children_.push_back(std::move(obj));
+  hierarchyChanged();
+  return raw;
+}
+
+GameObject* Scene::findByPath(const std::string& path) const {
+  if (path.empty()) return nullptr;
+  return root_->child(path);
+}
+
+namespace {
+template <class Pred>
+void walk(const GameObject& o, Pred& pred) {
+  for (const auto& c : o.children()) {
+    if (!pred(*c)) return;
+    walk(*c, pred);
+  }
+}
+}  // namespace
+
+void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
+  auto pred = [&](GameObject& o) {
+    fn(o);
+    return true;
+  };
+  walk(*root_, pred);
+}
+
+GameObject* Scene::find(const std::string& name) const {
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && o.name == name && !o.destroyRequested()) found = &o;
+  });
+  return found;
+}
+
+GameObject* Scene::findWithTag(const std::string& tag) const {
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && o.tag == tag && o.alive()) found = &o;
+  });
+  return found;
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  forEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy() && o.tag == tag && o.alive()) out.push_back(&o);
+  });
+  return out;
+}
+
+GameObject* Scene::templateNamed(const std::string& name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? nullptr : it->second.get();
+}
+
+void Scene::addTemplate(std::unique_ptr<GameObject> tmpl) {
+  std::string n = tmpl->templateName().empty() ? tmpl->name : tmpl->templateName();
+  tmpl->setTemplateName(n);
+  templates_[n] = std::move(tmpl);
+}
+
+const std::vector<Behaviour*>& Scene::behaviours() {
+  if (orderDirty_) {
+    ordered_.clear();
+    forEachObject([&](GameObject& o) {
+      for (const auto& c : o.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) ordered_.push_back(b);
+    });
+    orderDirty_ = false;
+  }
+  return ordered_;
+}
+
+void Scene::setLive() {
+  if (live_) return;
+  live_ = true;
+  for (auto& top : root_->children_) top->enterScene(this);
+  for (std::size_t i = 0; i < root_->children_.size(); ++i) root_->children_[i]->runAwake();
+  hierarchyChanged();
+}
+
+}  // namespace kb

@@ -1,0 +1,497 @@
+#include "platform/core/SceneBuilder.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Catalogue.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace kb {
+namespace {
+
+constexpr int kMaxPrefabDepth = 16;
+constexpr int kMaxTreeDepth = 64;
+
+std::string readFile(const std::filesystem::path& p, std::string& err) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) {
+    err = "cannot read file";
+    return {};
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool parseJson(const std::filesystem::path& p, Json& out, std::string& err) {
+  std::string text = readFile(p, err);
+  if (!err.empty()) return false;
+  try {
+    out = Json::parse(text);
+  } catch (const std::exception& e) {
+    err = std::string("not valid JSON: ") + e.what();
+    return false;
+  }
+  return true;
+}
+
+// Resolves references while a file is built: absolute paths in the scene being built,
+// "~" relative to the enclosing prefab root, "@Name" named resources.
+class BuildRefs : public RefContext {
+ public:
+  BuildRefs(Scene* scene, GameObject* localRoot, std::function<GameObject*(const std::string&)> templates)
+      : scene_(scene), localRoot_(localRoot), templates_(std::move(templates)) {}
+
+  GameObject* resolve(const std::string& path) override {
+    if (path.empty()) throw FieldError("empty object path");
+    if (path == "~") return need(localRoot_, path);
+    if (path.rfind("~/", 0) == 0) return need(localRoot_ ? localRoot_->child(path.substr(2)) : nullptr, path);
+    if (path[0] == '@') {
+      const std::size_t slash = path.find('/');
+      const std::string name = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+      GameObject* t = templates_ ? templates_(name) : nullptr;
+      if (!t) throw FieldError("no named resource '" + name + "'");
+      return slash == std::string::npos ? t : need(t->child(path.substr(slash + 1)), path);
+    }
+    return need(scene_ ? scene_->findByPath(path) : nullptr, path);
+  }
+
+ private:
+  static GameObject* need(GameObject* o, const std::string& path) {
+    if (!o) throw FieldError("no object at path '" + path + "'");
+    return o;
+  }
+  Scene* scene_;
+  GameObject* localRoot_;
+  std::function<GameObject*(const std::string&)> templates_;
+};
+
+struct PendingFields {
+  Component* component;
+  Json fields;
+  GameObject* localRoot;
+  std::string file;
+  std::string objectPath;
+};
+
+}  // namespace
+
+std::string LoadError::text() const {
+  std::string t = file;
+  if (!path.empty()) t += ": " + path;
+  if (!field.empty()) t += ": " + field;
+  return t + ": " + message;
+}
+
+// The work of building one file (with the prefabs it pulls in).
+class FileBuild {
+ public:
+  FileBuild(const Catalogue& cat, Scene* scene, std::vector<LoadError>& errors)
+      : cat_(cat), scene_(scene), errors_(errors) {}
+
+  void error(const std::string& file, const std::string& path, const std::string& field, const std::string& msg) {
+    errors_.push_back(LoadError{file, path, field, msg});
+  }
+
+  // Builds OBJECT json under `parent`; returns the object (nullptr on a fatal error).
+  std::unique_ptr<GameObject> object(const Json& j, const std::string& file, const std::string& parentPath,
+                                     GameObject* localRoot, int prefabDepth, int treeDepth) {
+    if (!j.is_object()) {
+      error(file, parentPath, "", "an object must be a JSON object");
+      return nullptr;
+    }
+    if (treeDepth > kMaxTreeDepth) {
+      error(file, parentPath, "", "objects nested too deeply");
+      return nullptr;
+    }
+    std::unique_ptr<GameObject> obj;
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (j.contains("name") && !j["name"].is_string()) error(file, path, "name", "expected a text");
+    GameObject* ownRoot = localRoot;
+    if (j.contains("prefab")) {
+      if (!j["prefab"].is_string()) {
+        error(file, path, "prefab", "expected a prefab name");
+        return nullptr;
+      }
+      const std::string prefab = j["prefab"].get<std::string>();
+      obj = prefabInstance(prefab, file, path, prefabDepth);
+      if (!obj) return nullptr;
+      ownRoot = obj.get();
+      if (j.contains("name")) obj->name = name;
+    } else {
+      obj = std::make_unique<GameObject>(name);
+      if (!localRoot) ownRoot = obj.get();
+    }
+    obj->scene_ = scene_;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "prefab",
+                                    "set", "components", "children", "comment"};
+      bool ok = false;
+      for (const char* k : known) ok = ok || it.key() == k;
+      if (!ok) error(file, path, it.key(), "unknown object field");
+    }
+    applyObjectFields(*obj, j, file, path);
+    if (j.contains("components")) {
+      if (!j["components"].is_array())
+        error(file, path, "components", "expected a list of components");
+      else
+        for (const auto& cj : j["components"]) component(*obj, cj, file, path, ownRoot);
+    }
+    if (j.contains("children")) {
+      if (!j["children"].is_array()) {
+        error(file, path, "children", "expected a list of objects");
+      } else {
+        for (const auto& chj : j["children"]) {
+          auto child = object(chj, file, path, ownRoot, prefabDepth, treeDepth + 1);
+          if (child) {
+            child->parent_ = obj.get();
+            obj->children_.push_back(std::move(child));
+          }
+        }
+      }
+    }
+    if (j.contains("set") && !j.contains("prefab")) error(file, path, "set", "only a prefab instance can be overridden");
+    if (j.contains("prefab") && j.contains("set")) applySets(*obj, j["set"], file, path);
+    return obj;
+  }
+
+  std::unique_ptr<GameObject> prefabInstance(const std::string& prefab, const std::string& file, const std::string& path,
+                                             int prefabDepth) {
+    if (prefabDepth >= kMaxPrefabDepth) {
+      error(file, path, "prefab", "prefabs include each other too deeply (a cycle?)");
+      return nullptr;
+    }
+    auto where = cat_.find("prefabs", prefab);
+    if (!where) {
+      error(file, path, "prefab", "no prefab named '" + prefab + "'");
+      return nullptr;
+    }
+    Json pj;
+    std::string err;
+    if (!parseJson(*where, pj, err)) {
+      error(where->string(), "", "", err);
+      return nullptr;
+    }
+    const std::string pfile = where->string();
+    auto obj = object(pj, pfile, "", nullptr, prefabDepth + 1, 0);
+    return obj;
+  }
+
+  void applyObjectFields(GameObject& o, const Json& j, const std::string& file, const std::string& path) {
+    auto vec3 = [&](const char* key, Vec3& out) {
+      if (!j.contains(key)) return;
+      try {
+        vecFromJson(&out[0], 3, j[key]);
+      } catch (const FieldError& e) {
+        error(file, path, key, e.what());
+      }
+    };
+    if (j.contains("tag")) {
+      if (j["tag"].is_string())
+        o.tag = j["tag"].get<std::string>();
+      else
+        error(file, path, "tag", "expected a text");
+    }
+    if (j.contains("active")) {
+      if (j["active"].is_boolean())
+        o.activeSelf_ = j["active"].get<bool>();
+      else
+        error(file, path, "active", "expected true or false");
+    }
+    vec3("position", o.transform().localPosition);
+    if (j.contains("rotation")) {
+      Vec3 e{0.0f};
+      vec3("rotation", e);
+      o.transform().localRotation = fromEulerDegrees(e);
+    }
+    vec3("scale", o.transform().localScale);
+  }
+
+  void applySets(GameObject& root, const Json& sets, const std::string& file, const std::string& path) {
+    if (!sets.is_object()) {
+      error(file, path, "set", "expected an object of overrides");
+      return;
+    }
+    for (auto it = sets.begin(); it != sets.end(); ++it) {
+      std::string key = it.key();
+      std::string type;
+      const std::size_t hash = key.find('#');
+      if (hash != std::string::npos) {
+        type = key.substr(hash + 1);
+        key = key.substr(0, hash);
+      }
+      GameObject* target = key.empty() ? &root : root.child(key);
+      const std::string where = key.empty() ? path : path + "/" + key;
+      if (!target) {
+        error(file, path, "set." + it.key(), "the prefab has no object '" + key + "'");
+        continue;
+      }
+      if (type.empty()) {
+        applyObjectFields(*target, it.value(), file, where);
+        continue;
+      }
+      Component* c = target->componentOfType(type);
+      if (!c) {
+        error(file, where, type, "the prefab has no component of this type here");
+        continue;
+      }
+      pending_.push_back(PendingFields{c, it.value(), &root, file, where});
+    }
+  }
+
+  void component(GameObject& o, const Json& cj, const std::string& file, const std::string& path,
+                 GameObject* localRoot) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+      error(file, path, "components", "a component needs a \"type\"");
+      return;
+    }
+    const std::string type = cj["type"].get<std::string>();
+    const TypeInfo* info = TypeRegistry::global().find(type);
+    if (!info || !info->create) {
+      error(file, path, type, "unknown component type");
+      return;
+    }
+    Component* c = o.addComponent(*info);
+    Json fields = cj;
+    fields.erase("type");
+    pending_.push_back(PendingFields{c, std::move(fields), localRoot ? localRoot : &o, file, path});
+  }
+
+  // Pass 2, once every object exists: field values, references included.
+  void applyFields() {
+    for (auto& p : pending_) {
+      BuildRefs refs(scene_, p.localRoot, templates_);
+      const TypeInfo* info = p.component->type();
+      if (!p.fields.is_object()) {
+        error(p.file, p.objectPath, info->name, "expected an object of field values");
+        continue;
+      }
+      for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
+        if (it.key() == "comment") continue;
+        const FieldInfo* f = info->field(it.key());
+        if (!f) {
+          error(p.file, p.objectPath, info->name + "." + it.key(), "unknown field");
+          continue;
+        }
+        if (f->isStatic) {
+          error(p.file, p.objectPath, info->name + "." + it.key(), "a process-wide field is not scene data");
+          continue;
+        }
+        try {
+          f->set(info->self(p.component), it.value(), refs);
+        } catch (const FieldError& e) {
+          error(p.file, p.objectPath, info->name + "." + it.key(), e.what());
+        } catch (const std::exception& e) {
+          error(p.file, p.objectPath, info->name + "." + it.key(), e.what());
+        }
+      }
+    }
+    pending_.clear();
+  }
+
+  std::function<GameObject*(const std::string&)> templates_;
+
+ private:
+  const Catalogue& cat_;
+  Scene* scene_;
+  std::vector<LoadError>& errors_;
+  std::vector<PendingFields> pending_;
+};
+
+SceneBuilder::SceneBuilder(const Catalogue& catalogue) : catalogue_(catalogue) {}
+
+namespace {
+void computeActive(GameObject& o, bool parentActive, void (*set)(GameObject&, bool)) {
+  const bool a = parentActive && o.activeSelf();
+  set(o, a);
+  for (const auto& c : o.children()) computeActive(*c, a, set);
+}
+}  // namespace
+
+std::unique_ptr<Scene> SceneBuilder::buildScene(const std::string& name, std::vector<LoadError>& errors) {
+  auto where = catalogue_.find("scenes", name);
+  if (!where) {
+    errors.push_back(LoadError{"(catalogue)", "", "", "no scene named '" + name + "'"});
+    return nullptr;
+  }
+  Json doc;
+  std::string err;
+  if (!parseJson(*where, doc, err)) {
+    errors.push_back(LoadError{where->string(), "", "", err});
+    return nullptr;
+  }
+  return buildSceneFromJson(name, doc, where->string(), errors);
+}
+
+std::unique_ptr<Scene> SceneBuilder::buildSceneFromJson(const std::string& name, const Json& doc,
+                                                        const std::string& file, std::vector<LoadError>& errors) {
+  const std::size_t before = errors.size();
+  auto scene = std::make_unique<Scene>(name);
+  FileBuild fb(catalogue_, scene.get(), errors);
+  Scene* sp = scene.get();
+  const Catalogue& cat = catalogue_;
+  std::vector<LoadError>* errs = &errors;
+  // "@Name": a resource of this scene, else a prefab built once into the scene's templates.
+  fb.templates_ = [sp, &cat, errs](const std::string& n) -> GameObject* {
+    if (GameObject* t = sp->templateNamed(n)) return t;
+    if (!cat.find("prefabs", n)) return nullptr;
+    SceneBuilder b(cat);
+    auto t = b.buildPrefab(n, *errs);
+    if (!t) return nullptr;
+    GameObject* raw = t.get();
+    sp->addTemplate(std::move(t));
+    return raw;
+  };
+  if (!doc.is_object()) {
+    errors.push_back(LoadError{file, "", "", "a scene file must be a JSON object"});
+    return nullptr;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "objects" && it.key() != "resources" && it.key() != "comment")
+      errors.push_back(LoadError{file, "", it.key(), "unknown scene field"});
+  if (doc.contains("resources")) {
+    const Json& res = doc["resources"];
+    if (!res.is_object()) {
+      errors.push_back(LoadError{file, "", "resources", "expected an object of named resources"});
+    } else {
+      for (auto it = res.begin(); it != res.end(); ++it) {
+        auto t = fb.object(it.value(), file, "@" + it.key(), nullptr, 0, 0);
+        if (!t) continue;
+        t->scene_ = nullptr;
+        t->setTemplateName(it.key());
+        sp->addTemplate(std::move(t));
+      }
+    }
+  }
+  if (doc.contains("objects")) {
+    if (!doc["objects"].is_array()) {
+      errors.push_back(LoadError{file, "", "objects", "expected a list of objects"});
+    } else {
+      for (const auto& oj : doc["objects"]) {
+        auto o = fb.object(oj, file, "", nullptr, 0, 0);
+        if (!o) continue;
+        o->parent_ = &sp->root();
+        sp->root().children_.push_back(std::move(o));
+      }
+    }
+  }
+  fb.applyFields();
+  if (errors.size() != before) return nullptr;
+  computeActive(sp->root(), true, [](GameObject& o, bool a) { o.activeInHierarchy_ = a; });
+  // Template objects belong to no running scene.
+  sp->forEachObject([sp](GameObject& o) { o.scene_ = sp; });
+  return scene;
+}
+
+std::unique_ptr<GameObject> SceneBuilder::buildPrefab(const std::string& name, std::vector<LoadError>& errors) {
+  const std::size_t before = errors.size();
+  FileBuild fb(catalogue_, nullptr, errors);
+  fb.templates_ = [](const std::string& n) -> GameObject* {
+    // A prefab refers to other prefabs through the running engine's resources.
+    if (Engine* e = Engine::currentOrNull()) return e->resource(n);
+    return nullptr;
+  };
+  auto obj = fb.prefabInstance(name, "(prefab " + name + ")", name, 0);
+  if (!obj) return nullptr;
+  fb.applyFields();
+  if (errors.size() != before) return nullptr;
+  obj->setTemplateName(name);
+  std::function<void(GameObject&)> clear = [&](GameObject& o) {
+    o.scene_ = nullptr;
+    for (auto& c : o.children_) clear(*c);
+  };
+  clear(*obj);
+  computeActive(*obj, true, [](GameObject& o, bool a) { o.activeInHierarchy_ = a; });
+  return obj;
+}
+
+std::vector<LoadError> SceneBuilder::checkAll(const Catalogue& catalogue) {
+  std::vector<LoadError> errors;
+  SceneBuilder b(catalogue);
+  for (const auto& n : catalogue.names("prefabs")) b.buildPrefab(n, errors);
+  for (const auto& n : catalogue.names("scenes")) b.buildScene(n, errors);
+  return errors;
+}
+
+namespace {
+// Maps references into the copied subtree onto the copy.
+class CopyRefs : public RefContext {
+ public:
+  CopyRefs(const GameObject& original, GameObject& copy, Scene* scene)
+      : srcPath_(original.path()), copy_(copy), scene_(scene) {}
+  GameObject* resolve(const std::string& path) override {
+    if (path == srcPath_) return &copy_;
+    if (path.size() > srcPath_.size() && path.compare(0, srcPath_.size(), srcPath_) == 0 && path[srcPath_.size()] == '/') {
+      if (GameObject* o = copy_.child(path.substr(srcPath_.size() + 1))) return o;
+    }
+    if (!path.empty() && path[0] == '@') {
+      const std::size_t slash = path.find('/');
+      const std::string name = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+      GameObject* t = scene_ ? scene_->templateNamed(name) : nullptr;
+      if (!t && Engine::currentOrNull()) t = Engine::current().resource(name);
+      if (!t) throw FieldError("no named resource '" + name + "'");
+      if (slash == std::string::npos) return t;
+      if (GameObject* o = t->child(path.substr(slash + 1))) return o;
+      throw FieldError("no object at path '" + path + "'");
+    }
+    if (GameObject* o = scene_ ? scene_->findByPath(path) : nullptr) return o;
+    throw FieldError("no object at path '" + path + "'");
+  }
+
+ private:
+  std::string srcPath_;
+  GameObject& copy_;
+  Scene* scene_;
+};
+
+}  // namespace
+
+std::unique_ptr<GameObject> SceneBuilder::copyTree(const GameObject& src,
+                                                   std::vector<std::pair<const Component*, Component*>>& pairs) {
+  auto o = std::make_unique<GameObject>(src.name);
+  o->tag = src.tag;
+  o->transform().localPosition = src.transform().localPosition;
+  o->transform().localRotation = src.transform().localRotation;
+  o->transform().localScale = src.transform().localScale;
+  o->activeSelf_ = src.activeSelf();
+  for (const auto& c : src.components()) {
+    if (!c->alive() || !c->type() || !c->type()->create) continue;
+    Component* nc = o->addComponent(*c->type());
+    pairs.emplace_back(c.get(), nc);
+  }
+  for (const auto& ch : src.children()) {
+    if (!ch->alive() || ch->destroyRequested()) continue;
+    auto nch = copyTree(*ch, pairs);
+    nch->parent_ = o.get();
+    o->children_.push_back(std::move(nch));
+  }
+  return o;
+}
+
+std::unique_ptr<GameObject> SceneBuilder::copy(const GameObject& original, Scene* targetScene) {
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  auto root = copyTree(original, pairs);
+  CopyRefs refs(original, *root, targetScene);
+  for (auto& [src, dst] : pairs) {
+    const TypeInfo* t = src->type();
+    for (const auto& f : t->fields) {
+      if (f.isStatic) continue;
+      try {
+        f.set(t->self(dst), f.get(t->self(const_cast<Component*>(src))), refs);
+      } catch (const std::exception&) {
+        // A reference the copy cannot follow stays empty.
+      }
+    }
+  }
+  std::function<void(GameObject&)> inactive = [&](GameObject& o) {
+    o.activeInHierarchy_ = false;
+    for (auto& c : o.children_) inactive(*c);
+  };
+  inactive(*root);
+  return root;
+}
+
+}  // namespace kb

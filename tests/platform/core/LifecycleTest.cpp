@@ -1,0 +1,160 @@
+// The frame order and the lifecycle of behaviours, recorded as a call list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Log.h"
+#include "support/TestEngine.h"
+
+namespace kb {
+namespace {
+
+std::vector<std::string> calls;
+
+class Recorder : public Behaviour {
+ public:
+  std::string label = "r";
+  void awake() override { calls.push_back(label + ".awake"); }
+  void start() override { calls.push_back(label + ".start"); }
+  void update() override { calls.push_back(label + ".update"); }
+  void onDestroy() override { calls.push_back(label + ".destroy"); }
+  void Ping() { calls.push_back(label + ".Ping@" + std::to_string(Time::frameCount())); }
+  template <class R>
+  static void reflect(R& r) {
+    r.field("label", &Recorder::label);
+    r.op("Ping", &Recorder::Ping);
+  }
+};
+
+class PhaseSystem : public EngineSystem {
+ public:
+  void fixedStep(double) override { calls.push_back("physics"); }
+  void processInput() override { calls.push_back("input"); }
+  void animate(double) override { calls.push_back("animate"); }
+};
+
+class RoutineUser : public Behaviour {
+ public:
+  void start() override { startRoutine(Seq()); }
+  Routine Seq() {
+    calls.push_back("seq.begin");
+    co_await wait(0.0);
+    calls.push_back("seq.after0");
+    co_await nextFrame();
+    calls.push_back("seq.afterFrame");
+  }
+};
+
+struct Lifecycle : ::testing::Test {
+  void SetUp() override {
+    calls.clear();
+    test::TestEngine::reg<Recorder>("Recorder");
+    test::TestEngine::reg<RoutineUser>("RoutineUser");
+  }
+  test::TestEngine t;
+};
+
+TEST_F(Lifecycle, FrameRunsItsPhasesInTheBindingOrder) {
+  t.engine().addSystem(std::make_unique<PhaseSystem>());
+  Scene& s = t.newScene();
+  auto* r = s.createObject("A")->addComponent<Recorder>();
+  EXPECT_EQ(calls, std::vector<std::string>{"r.awake"});
+  calls.clear();
+  r->invoke("Ping", 0.0);
+  t.engine().destroy(r->gameObject());
+  t.step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"physics", "input", "r.start", "r.update", "r.Ping@1", "animate",
+                                             "r.destroy"}));
+}
+
+TEST_F(Lifecycle, HiddenObjectIsCreatedAtFirstShowAndStartsBeforeItsFirstUpdate) {
+  Scene& s = t.newScene();
+  GameObject* parent = s.createObject("P");
+  parent->setActive(false);
+  GameObject* child = s.createObject("C", parent);
+  auto* r = child->addComponent<Recorder>();
+  r->label = "c";
+  t.step(2);
+  EXPECT_TRUE(calls.empty());
+  parent->setActive(true);
+  EXPECT_EQ(calls, std::vector<std::string>{"c.awake"});
+  t.step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"c.awake", "c.start", "c.update"}));
+  parent->setActive(false);
+  parent->setActive(true);
+  t.step();
+  // Creation and start run once only.
+  EXPECT_EQ(calls, (std::vector<std::string>{"c.awake", "c.start", "c.update", "c.update"}));
+}
+
+TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndEndsPendingCalls) {
+  Scene& s = t.newScene();
+  GameObject* a = s.createObject("A");
+  auto* r = a->addComponent<Recorder>();
+  Handle<Recorder> h(r);
+  r->invoke("Ping", 0.5);
+  r->invokeRepeating("Ping", 0.1, 0.1);
+  t.step();
+  t.engine().destroy(*a);
+  EXPECT_TRUE(h);  // still there until the frame ends
+  t.step();
+  EXPECT_FALSE(h);
+  EXPECT_EQ(s.findByPath("A"), nullptr);
+  calls.clear();
+  t.run(1.0);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Lifecycle, DelayedDestroyFallsDueInItsFrame) {
+  Scene& s = t.newScene();
+  GameObject* a = s.createObject("A");
+  a->addComponent<Recorder>();
+  Handle<GameObject> h(a);
+  t.engine().destroy(*a, 0.5);
+  t.step(29);
+  EXPECT_TRUE(h);
+  t.step(1);  // 30 frames = 0.5 s
+  EXPECT_FALSE(h);
+}
+
+TEST_F(Lifecycle, DestroyingAParentDestroysItsChildren) {
+  Scene& s = t.newScene();
+  GameObject* p = s.createObject("P");
+  auto* child = s.createObject("C", p)->addComponent<Recorder>();
+  child->label = "child";
+  Handle<Recorder> h(child);
+  t.step();
+  t.engine().destroy(*p);
+  t.step();
+  EXPECT_FALSE(h);
+  EXPECT_EQ(calls.back(), "child.destroy");
+}
+
+TEST_F(Lifecycle, RoutineWaitsAtLeastAFrameAndDiesWithItsObject) {
+  Scene& s = t.newScene();
+  GameObject* a = s.createObject("A");
+  a->addComponent<RoutineUser>();
+  t.step();  // start: runs to the first wait
+  EXPECT_EQ(calls, std::vector<std::string>{"seq.begin"});
+  t.step();
+  EXPECT_EQ(calls.back(), "seq.after0");
+  t.step();
+  EXPECT_EQ(calls.back(), "seq.afterFrame");
+  EXPECT_EQ(t.engine().routineCount(), 0u);
+}
+
+TEST_F(Lifecycle, SceneLoadReplacesTheSceneAtTheEndOfTheFrame) {
+  Scene& s = t.newScene("First");
+  s.createObject("A")->addComponent<Recorder>();
+  t.step();
+  t.engine().requestLoad("NoSuchScene");
+  t.step();
+  EXPECT_EQ(t.engine().scene().name(), "First");  // a failed load keeps the running scene
+  EXPECT_NE(Log::lines().back().find("NoSuchScene"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kb

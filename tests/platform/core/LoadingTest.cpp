@@ -1,0 +1,156 @@
+// Scene files: building, prefabs with overrides, references, and errors that name file, path and field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Binding.h"
+#include "platform/core/SceneBuilder.h"
+#include "support/TestEngine.h"
+
+namespace kb {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Entry {
+  std::string LevelText;
+  int UnLocked = 0;
+  bool IsInteractable = false;
+  template <class R>
+  static void reflect(R& r) {
+    r.field("LevelText", &Entry::LevelText);
+    r.field("UnLocked", &Entry::UnLocked);
+    r.field("IsInteractable", &Entry::IsInteractable);
+  }
+};
+
+class Holder : public Behaviour {
+ public:
+  int count = 0;
+  float speed = 0;
+  std::string text;
+  Vec3 offset{0.0f};
+  Handle<GameObject> target;
+  Handle<Holder> peer;
+  std::vector<Entry> LevelList;
+  std::vector<Binding> onPress;
+  Handle<GameObject> prefab;
+  void Hit() { ++count; }
+  template <class R>
+  static void reflect(R& r) {
+    r.field("count", &Holder::count)
+        .field("speed", &Holder::speed)
+        .field("text", &Holder::text)
+        .field("offset", &Holder::offset)
+        .field("target", &Holder::target)
+        .field("peer", &Holder::peer)
+        .field("LevelList", &Holder::LevelList)
+        .field("onPress", &Holder::onPress)
+        .field("prefab", &Holder::prefab);
+    r.op("Hit", &Holder::Hit);
+  }
+};
+
+class Files {
+ public:
+  Files() : dir_(fs::temp_directory_path() / ("kb_load_" + std::to_string(::getpid()) + "_" + std::to_string(++n_))) {
+    fs::create_directories(dir_ / "scenes");
+    fs::create_directories(dir_ / "prefabs");
+  }
+  ~Files() { fs::remove_all(dir_); }
+  void write(const std::string& rel, const std::string& text) {
+    std::ofstream(dir_ / rel) << text;
+  }
+  Catalogue catalogue() const { return Catalogue(dir_); }
+
+ private:
+  static inline int n_ = 0;
+  fs::path dir_;
+};
+
+struct Loading : ::testing::Test {
+  void SetUp() override { test::TestEngine::reg<Holder>("Holder"); }
+};
+
+TEST_F(Loading, BuildsObjectsFieldsReferencesRecordsAndPrefabOverrides) {
+  Files f;
+  f.write("prefabs/Bag.json", R"({"name":"Bag","children":[{"name":"Rope","components":[{"type":"Holder","count":1,"target":"~"}]}]})");
+  f.write("scenes/Gym.json", R"({
+    "objects": [
+      {"name":"Ring","tag":"Floor","position":[1,2,3],"children":[
+        {"name":"Ref","components":[{"type":"Holder","count":3,"speed":1.5,"text":"hi","offset":[0,1,0],
+          "target":"Ring","peer":"Ring/Ref#Holder","prefab":"@Bag",
+          "LevelList":[{"LevelText":"1","UnLocked":1,"IsInteractable":true},{"LevelText":"2"}],
+          "onPress":[{"target":"Ring/Ref#Holder","op":"Hit"}]}]}
+      ]},
+      {"name":"MyBag","prefab":"Bag","active":false,"set":{"Rope#Holder":{"count":9}}}
+    ]})");
+  test::TestEngine t(f.catalogue());
+  std::string err;
+  ASSERT_TRUE(t.engine().loadNow("Gym", &err)) << err;
+  Scene& s = t.scene();
+  auto* h = s.findByPath("Ring/Ref")->getComponent<Holder>();
+  EXPECT_EQ(h->count, 3);
+  EXPECT_FLOAT_EQ(h->speed, 1.5f);
+  EXPECT_EQ(h->target.get(), s.findByPath("Ring"));
+  EXPECT_EQ(h->peer.get(), h);
+  ASSERT_EQ(h->LevelList.size(), 2u);
+  EXPECT_EQ(h->LevelList[0].UnLocked, 1);
+  EXPECT_FALSE(h->LevelList[1].IsInteractable);
+  h->onPress[0].invoke();
+  EXPECT_EQ(h->count, 4);
+  GameObject* bag = s.findByPath("MyBag");
+  EXPECT_FALSE(bag->activeSelf());
+  auto* rope = s.findByPath("MyBag/Rope")->getComponent<Holder>();
+  EXPECT_EQ(rope->count, 9);
+  EXPECT_EQ(rope->target.get(), bag);  // "~" is the prefab instance's root
+  ASSERT_TRUE(h->prefab);
+  EXPECT_TRUE(h->prefab->isTemplate());
+  GameObject* copy = t.engine().instantiate(*h->prefab);
+  EXPECT_EQ(copy->child("Rope")->getComponent<Holder>()->target.get(), copy);
+}
+
+TEST_F(Loading, ErrorsNameFileObjectPathAndFieldAndKeepTheRunningScene) {
+  struct Case {
+    const char* body;
+    const char* expect;
+  } cases[] = {
+      {R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Nope"}]}]}]})", "A/B: Nope: unknown component type"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Holder","cout":1}]}]})", "A: Holder.cout: unknown field"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Holder","count":"x"}]}]})", "A: Holder.count: expected a number"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Holder","target":"Missing/Path"}]}]})", "A: Holder.target: no object at path 'Missing/Path'"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Holder","onPress":[{"target":"A","op":"Fly"}]}]}]})", "has no operation 'Fly'"},
+      {R"({"objects":[{"name":"A","prefab":"Missing"}]})", "A: prefab: no prefab named 'Missing'"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Holder","LevelList":[{"Level":"1"}]}]}]})", "Holder.LevelList: [0]: unknown field 'Level'"},
+      {R"({"objects":[ {"name":"A"} )", "not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    Files f;
+    f.write("scenes/Bad.json", c.body);
+    f.write("scenes/Good.json", R"({"objects":[{"name":"Keep"}]})");
+    test::TestEngine t(f.catalogue());
+    ASSERT_TRUE(t.engine().loadNow("Good"));
+    std::string err;
+    EXPECT_FALSE(t.engine().loadNow("Bad", &err));
+    EXPECT_NE(err.find(c.expect), std::string::npos) << "got: " << err;
+    EXPECT_NE(err.find("Bad.json"), std::string::npos) << err;
+    EXPECT_EQ(t.scene().name(), "Good");
+    EXPECT_NE(t.scene().findByPath("Keep"), nullptr);
+  }
+}
+
+TEST_F(Loading, SceneNamesAreOnlyLookedUpInTheCatalogue) {
+  Files f;
+  f.write("scenes/Good.json", R"({"objects":[]})");
+  test::TestEngine t(f.catalogue());
+  for (const char* name : {"../scenes/Good", "scenes/Good", "Good.json", "/etc/passwd"}) {
+    std::string err;
+    EXPECT_FALSE(t.engine().loadNow(name, &err)) << name;
+  }
+  EXPECT_TRUE(t.engine().loadNow("Good"));
+}
+
+}  // namespace
+}  // namespace kb
