@@ -1,2 +1,41 @@
-// Registers every type the game's scene files may name.
 #include "game_registry.h"
+
+#include "bout/BoutTypes.h"
+#include "career/CareerTypes.h"
+#include "platform/ads/AdsTypes.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/ui/UiTypes.h"
+#include "presentation/PresentationTypes.h"
+#include "services/ServicesTypes.h"
+#include "training/TrainingTypes.h"
+
+namespace kb {
+
+void registerAllTypes() {
+  registerPhysicsTypes();
+  registerAnimTypes();
+  registerAudioTypes();
+  registerUiTypes();
+  registerServiceTypes();
+  registerBoutTypes();
+  registerCareerTypes();
+  registerTrainingTypes();
+  registerPresentationTypes();
+  registerServicesTypes();
+}
+
+std::unique_ptr<Engine> createGameEngine(Catalogue catalogue) {
+  registerAllTypes();
+  auto engine = std::make_unique<Engine>(std::move(catalogue));
+  // Order within each frame phase: physics, input and UI, animation, audio, services.
+  installPhysicsSystem(*engine);
+  installUiSystem(*engine);
+  installAnimationSystem(*engine);
+  installAudioSystem(*engine);
+  installServiceSystems(*engine);
+  return engine;
+}
+
+}  // namespace kb

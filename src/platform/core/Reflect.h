@@ -48,6 +48,18 @@ class Reflector {
     return *this;
   }
 
+  // A value computed from the object, readable by the console but never written.
+  template <class G>
+  Reflector& readOnly(const std::string& name, G getter) {
+    FieldInfo f;
+    f.name = name;
+    f.get = [getter](const void* self) { return Json(getter(*static_cast<const T*>(self))); };
+    f.set = [name](void*, const Json&, RefContext&) { throw FieldError("'" + name + "' is read-only"); };
+    f.readOnly = true;
+    add(std::move(f));
+    return *this;
+  }
+
   template <class M>
   Reflector& staticField(const std::string& name, M* variable) {
     FieldInfo f;

@@ -478,7 +478,7 @@ std::unique_ptr<GameObject> SceneBuilder::copy(const GameObject& original, Scene
   for (auto& [src, dst] : pairs) {
     const TypeInfo* t = src->type();
     for (const auto& f : t->fields) {
-      if (f.isStatic) continue;
+      if (f.isStatic || f.readOnly) continue;
       try {
         f.set(t->self(dst), f.get(t->self(const_cast<Component*>(src))), refs);
       } catch (const std::exception&) {

@@ -36,6 +36,7 @@ class RefContext {
 struct FieldInfo {
   std::string name;
   bool isStatic = false;
+  bool readOnly = false;  // computed values: not copied, not loaded
   std::function<Json(const void* self)> get;
   std::function<void(void* self, const Json& value, RefContext& refs)> set;
 };

@@ -1,0 +1,7 @@
+#include "bout/BoutTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+
+namespace kb {
+void registerBoutTypes() {}
+}  // namespace kb

@@ -1,0 +1,7 @@
+#include "career/CareerTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+
+namespace kb {
+void registerCareerTypes() {}
+}  // namespace kb

@@ -1,0 +1,6 @@
+#include "platform/ads/AdsTypes.h"
+
+namespace kb {
+void registerServiceTypes() {}
+void installServiceSystems(Engine&) {}
+}  // namespace kb

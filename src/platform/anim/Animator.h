@@ -1,0 +1,56 @@
+#pragma once
+// Plays an animator controller (assets/controllers/NAME.json) on the object's rig
+// (assets/rigs/NAME.json). Triggers stay set until a transition consumes them or code clears
+// them. `currentState()` is the state on the first layer as of the latest animation step.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace kb {
+
+class Animator : public Component {
+ public:
+  std::string controller;  // controller name in the catalogue
+  std::string rig;         // rig name in the catalogue; may be empty for rig-less objects
+  float speed = 1.0f;
+
+  void setTrigger(const std::string& name);
+  void resetTrigger(const std::string& name);
+  bool isTriggerSet(const std::string& name) const { return triggers_.count(name) != 0; }
+  std::vector<std::string> triggers() const { return {triggers_.begin(), triggers_.end()}; }
+  void consumeTrigger(const std::string& name) { triggers_.erase(name); }
+
+  const std::string& currentState() const { return state_; }
+  bool isInState(const std::string& name) const { return state_ == name; }
+  // The state machine's step writes the state; tests may put a character in a state directly.
+  void setCurrentState(const std::string& name) { state_ = name; }
+
+  // Records every set and clear as "set:NAME" / "clear:NAME", for tests of trigger order.
+  void recordCalls(bool on) {
+    recording_ = on;
+    calls_.clear();
+  }
+  const std::vector<std::string>& recordedCalls() const { return calls_; }
+  void clearRecordedCalls() { calls_.clear(); }
+
+  template <class R>
+  static void reflect(R& r) {
+    r.field("controller", &Animator::controller)
+        .field("rig", &Animator::rig)
+        .field("speed", &Animator::speed)
+        .field("state", &Animator::state_)
+        .readOnly("triggers", [](const Animator& a) { return a.triggers(); });
+    r.op("SetTrigger", &Animator::setTrigger);
+    r.op("ResetTrigger", &Animator::resetTrigger);
+  }
+
+ private:
+  std::set<std::string> triggers_;
+  std::string state_ = "Idle";
+  bool recording_ = false;
+  std::vector<std::string> calls_;
+};
+
+}  // namespace kb

@@ -1,0 +1,27 @@
+#pragma once
+// A bar between `minValue` and `maxValue`; the game uses it as a health bar.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace kb {
+
+class Slider : public Component {
+ public:
+  float minValue = 0.0f;
+  float maxValue = 100.0f;
+  float value = 100.0f;
+  Color fillColor{0.85f, 0.2f, 0.2f, 1.0f};
+
+  // Values outside the range are clamped, as a bar shows them.
+  void setValue(float v) { value = v < minValue ? minValue : (v > maxValue ? maxValue : v); }
+
+  template <class R>
+  static void reflect(R& r) {
+    r.field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("value", &Slider::value)
+        .field("fillColor", &Slider::fillColor);
+  }
+};
+
+}  // namespace kb

@@ -1,0 +1,22 @@
+#include "platform/ui/UiTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+
+namespace kb {
+void registerUiTypes() {
+  auto& r = TypeRegistry::global();
+  r.add<Canvas>("Canvas");
+  r.add<RectTransform>("RectTransform");
+  r.add<Label>("Label");
+  r.add<Slider>("Slider");
+  r.add<Image>("Image");
+  r.add<Button>("Button");
+  r.add<PressControl>("PressControl");
+}
+void installUiSystem(Engine&) {}
+}  // namespace kb

@@ -1,0 +1,7 @@
+#include "presentation/PresentationTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+
+namespace kb {
+void registerPresentationTypes() {}
+}  // namespace kb

@@ -1,0 +1,7 @@
+#include "training/TrainingTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+
+namespace kb {
+void registerTrainingTypes() {}
+}  // namespace kb
