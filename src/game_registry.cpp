@@ -4,6 +4,7 @@
 #include "career/CareerTypes.h"
 #include "platform/ads/AdsTypes.h"
 #include "platform/anim/AnimTypes.h"
+#include "platform/automation/ConsoleDemo.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -19,12 +20,15 @@ void registerAllTypes() {
   registerAudioTypes();
   registerUiTypes();
   registerServiceTypes();
+  registerAutomationTypes();
   registerBoutTypes();
   registerCareerTypes();
   registerTrainingTypes();
   registerPresentationTypes();
   registerServicesTypes();
 }
+
+std::vector<LoadError> checkExtraAssets(const Catalogue&) { return {}; }
 
 std::unique_ptr<Engine> createGameEngine(Catalogue catalogue) {
   registerAllTypes();

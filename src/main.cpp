@@ -1,1 +1,117 @@
-int main() { return 0; }
+// The kickbout command: the game, and the tools around it.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "game_registry.h"
+#include "platform/automation/Console.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneBuilder.h"
+#include "platform/store/ProgressStore.h"
+
+#ifdef KB_HAVE_FRONTEND
+#include "frontend/Frontend.h"
+#endif
+
+namespace {
+
+struct Common {
+  std::string dataDir;
+  std::uint64_t seed = 1;
+  bool verbose = false;
+};
+
+void openStore(const Common& c) {
+  std::filesystem::path dir = c.dataDir.empty() ? kb::ProgressStore::defaultDirectory() : std::filesystem::path(c.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  kb::ProgressStore::open(dir / "progress.db");
+}
+
+void prepare(const Common& c) {
+  kb::Log::setEcho(c.verbose);
+  kb::Random::seed(c.seed);
+  openStore(c);
+}
+
+int listScenes() {
+  kb::Catalogue cat(kb::defaultAssetDir());
+  for (const auto& n : cat.names("scenes")) std::cout << n << '\n';
+  return 0;
+}
+
+int checkAssets() {
+  kb::registerAllTypes();
+  kb::Catalogue cat(kb::defaultAssetDir());
+  // Building prefabs and scenes needs an engine for named resources.
+  kb::Engine engine(cat);
+  auto errors = kb::SceneBuilder::checkAll(cat);
+  for (const auto& e : kb::checkExtraAssets(cat)) errors.push_back(e);
+  for (const auto& e : errors) std::cerr << e.text() << '\n';
+  if (!errors.empty()) {
+    std::cerr << errors.size() << " problem(s) in " << cat.root().string() << '\n';
+    return 1;
+  }
+  std::cout << "all assets are valid: " << cat.names("scenes").size() << " scenes, " << cat.names("prefabs").size()
+            << " prefabs\n";
+  return 0;
+}
+
+int automate(const Common& c, double dt, const std::string& scene) {
+  prepare(c);
+  auto engine = kb::createGameEngine();
+  if (!scene.empty()) {
+    std::string error;
+    if (!engine->loadNow(scene, &error)) {
+      std::cerr << error << '\n';
+      return 1;
+    }
+  }
+  kb::AutomationConsole console(*engine, dt);
+  return console.run(std::cin, std::cout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"kickbout: a kickboxing game in a ring"};
+  app.set_version_flag("--version", std::string("kickbout ") + KB_VERSION);
+  Common common;
+  std::string scene;
+  app.add_option("--data-dir", common.dataDir, "where progress is kept (default: the XDG data directory)");
+  app.add_option("--seed", common.seed, "seed of the random generator");
+  app.add_flag("--verbose", common.verbose, "echo the development log to stderr");
+  app.add_option("--scene", scene, "start at this scene instead of the splash screen");
+  app.require_subcommand(0, 1);
+
+  auto* scenesCmd = app.add_subcommand("scenes", "list the scenes of the catalogue");
+  auto* checkCmd = app.add_subcommand("check-assets", "validate every data file; non-zero exit on errors");
+  auto* automateCmd = app.add_subcommand("automate", "drive the game with JSON commands on standard input");
+  double dt = 1.0 / 60.0;
+  automateCmd->add_option("--dt", dt, "the fixed frame delta in seconds");
+  automateCmd->add_option("--data-dir", common.dataDir, "where progress is kept");
+  automateCmd->add_option("--seed", common.seed, "seed of the random generator");
+  automateCmd->add_flag("--verbose", common.verbose, "echo the development log to stderr");
+  automateCmd->add_option("--scene", scene, "load this scene first");
+
+  CLI11_PARSE(app, argc, argv);
+
+  try {
+    if (*scenesCmd) return listScenes();
+    if (*checkCmd) return checkAssets();
+    if (*automateCmd) return automate(common, dt, scene);
+#ifdef KB_HAVE_FRONTEND
+    prepare(common);
+    return kb::runFrontend(scene.empty() ? "Splash" : scene);
+#else
+    std::cerr << "kickbout was built without its window frontend (SDL2 and OpenGL); "
+                 "use 'kickbout automate' or rebuild with the frontend\n";
+    return 2;
+#endif
+  } catch (const std::exception& e) {
+    std::cerr << "kickbout: " << e.what() << '\n';
+    return 1;
+  }
+}
