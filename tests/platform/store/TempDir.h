@@ -12,7 +12,7 @@ namespace kb::test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kb-store-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kb-test-XXXXXX").string();
     if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TempDir() {
