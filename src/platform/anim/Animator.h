@@ -15,6 +15,7 @@ class Animator : public Component {
   std::string controller;  // controller name in the catalogue
   std::string rig;         // rig name in the catalogue; may be empty for rig-less objects
   float speed = 1.0f;
+  bool enabled = true;  // a switched-off animator holds its pose and takes no transitions
 
   void setTrigger(const std::string& name);
   void resetTrigger(const std::string& name);
@@ -40,6 +41,7 @@ class Animator : public Component {
     r.field("controller", &Animator::controller)
         .field("rig", &Animator::rig)
         .field("speed", &Animator::speed)
+        .field("enabled", &Animator::enabled)
         .field("state", &Animator::state_)
         .readOnly("triggers", [](const Animator& a) { return a.triggers(); });
     r.op("SetTrigger", &Animator::setTrigger);
