@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Gets this machine ready and builds kickbout: installs the Debian packages that are missing
+# (nothing is downloaded when all are there), configures the build once and builds in Release.
+# Run it again at any time: it only rebuilds what changed.
+#
+# KB_BUILD_DIR (default: build) and KB_CMAKE_ARGS (extra configure arguments, used only when the
+# build folder is first configured) let CI keep other builds, such as a sanitizer build, apart.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${KB_BUILD_DIR:-build}"
+[[ "$build_dir" = /* ]] || build_dir="$root/$build_dir"
+
+packages=(
+  cmake g++ pkg-config
+  libsdl2-dev libglm-dev libbullet-dev nlohmann-json3-dev libcli11-dev libfmt-dev libepoxy-dev
+  libstb-dev fonts-dejavu-core libsqlite3-dev libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool mesa-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status="$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)"
+  [[ "$status" == installed ]] || missing+=("$package")
+done
+
+if ((${#missing[@]} > 0)); then
+  if [[ "$(id -u)" == 0 ]]; then
+    as_root=()
+  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    as_root=(sudo -n)
+  else
+    echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+    echo "setup: this script can install them only as root or with password-less sudo; run:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "setup: installing ${missing[*]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
+  # KB_CMAKE_ARGS is split on spaces on purpose: it holds several -D options.
+  # shellcheck disable=SC2086
+  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release ${KB_CMAKE_ARGS:-}
+fi
+cmake --build "$build_dir" -j"$(nproc)"
