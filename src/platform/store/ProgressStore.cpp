@@ -129,7 +129,7 @@ void ProgressStore::open(const fs::path& file) {
   }
   const std::string moved = setAside(file);
   if (moved.empty()) return fallBackToMemory(file, "it is damaged and could not be moved aside", false);
-  warn("the progress store " + file.string() + " is damaged (" + why + "); it was moved to " + moved +
+  warn("the progress store " + file.string() + " could not be read (" + why + "); it was moved to " + moved +
        " and a new, empty store was started.");
   StoreDatabase::Opened fresh = StoreDatabase::openFile(file.string());
   if (!fresh.db) return fallBackToMemory(file, fresh.error, false);

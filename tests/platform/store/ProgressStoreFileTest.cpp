@@ -3,6 +3,7 @@
 // and a failing write keeps the previous value.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,7 +158,7 @@ TEST_F(StoreFile, ADamagedFileIsSetAsideAndAFreshStoreStarts) {
     const auto aside = setAsideFiles(file.parent_path());
     ASSERT_EQ(aside.size(), 1u) << err;
     EXPECT_EQ(readFile(aside[0]), damaged);
-    EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+    EXPECT_NE(err.find("could not be read"), std::string::npos) << err;
     EXPECT_NE(err.find(aside[0].string()), std::string::npos) << err;
     // The name carries the time it was set aside: progress.db.corrupt-YYYYmmdd-HHMMSS.
     EXPECT_EQ(aside[0].filename().string().size(), std::string("progress.db.corrupt-20260101-120000").size());
@@ -181,48 +182,75 @@ TEST_F(StoreFile, AnEmptyFileIsANewStore) {
   EXPECT_EQ(ProgressStore::getInt("Level1"), 1);
 }
 
-bool canWriteInto(const fs::path& dir) {
-  const fs::path probe = dir / "probe";
-  std::ofstream out(probe);
-  const bool ok = static_cast<bool>(out);
-  out.close();
-  std::error_code ec;
-  fs::remove(probe, ec);
-  return ok;
+// File permissions bind everyone but root; as root, the body runs as "nobody" in a child
+// (which then owns the test folder), so the read-only cases are tested on every machine.
+constexpr int kCannotDropRoot = 77;
+int asPlainUser(const fs::path& dir, const std::function<int()>& body) {
+  if (::geteuid() == 0) {
+    for (const auto& e : fs::recursive_directory_iterator(dir)) (void)::lchown(e.path().c_str(), 65534, 65534);
+    (void)::chown(dir.c_str(), 65534, 65534);
+  }
+  return inChild([&] {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      return kCannotDropRoot;
+    }
+    return body();
+  });
 }
 
-TEST_F(StoreFile, AnUnwritablePlacePlaysOnInMemoryAndSaysSo) {
-  // The folder that should hold the store is a plain file: nobody, not even root, can create it.
-  writeFile(dir.path() / "data", "a file, not a folder");
-  ::testing::internal::CaptureStderr();
-  ProgressStore::open(file);
-  ProgressStore::setInt("Level2", 1);
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("will NOT be saved"), std::string::npos) << err;
-  EXPECT_EQ(ProgressStore::getInt("Level2"), 1);
-  EXPECT_EQ(readFile(dir.path() / "data"), "a file, not a folder");
+TEST_F(StoreFile, AReadOnlyPlaceKeepsWhatWasSavedReadableButSavesNothing) {
+  struct Case {
+    const char* name;
+    bool folderReadOnly;
+  };
+  for (const Case c : {Case{"read-only folder", true}, Case{"read-only file", false}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file.parent_path());
+    ASSERT_EQ(inChild([&] {
+                ProgressStore::open(file);
+                ProgressStore::setInt("Level2", 1);
+                ProgressStore::close();
+                return 0;
+              }),
+              0);
+    const std::string before = readFile(file);
+    fs::permissions(c.folderReadOnly ? file.parent_path() : file, fs::perms::owner_read | fs::perms::owner_exec);
+
+    const int status = asPlainUser(dir.path(), [&] {
+      ::testing::internal::CaptureStderr();
+      ProgressStore::open(file);
+      ProgressStore::setInt("Level3", 1);
+      const std::string err = ::testing::internal::GetCapturedStderr();
+      if (err.find("will NOT be saved") == std::string::npos) return 1;
+      if (ProgressStore::getInt("Level2") != 1) return 2;  // what was saved is still shown
+      if (ProgressStore::getInt("Level3") != 1) return 3;  // and the session goes on in memory
+      return 0;
+    });
+    if (status == kCannotDropRoot) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(status, 0) << "1: no warning, 2: saved progress not readable, 3: writes lost in the session";
+    fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_TRUE(setAsideFiles(file.parent_path()).empty());
+  }
 }
 
-TEST_F(StoreFile, AReadOnlyFolderKeepsWhatWasSavedReadableButSavesNothing) {
-  ASSERT_EQ(inChild([&] {
-              ProgressStore::open(file);
-              ProgressStore::setInt("Level2", 1);
-              ProgressStore::close();
-              return 0;
-            }),
-            0);
-  const std::string before = readFile(file);
-  fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
-  if (canWriteInto(file.parent_path())) GTEST_SKIP() << "this user can write into read-only folders (root)";
-
-  ::testing::internal::CaptureStderr();
-  ProgressStore::open(file);
-  ProgressStore::setInt("Level3", 1);
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("will NOT be saved"), std::string::npos) << err;
-  EXPECT_EQ(ProgressStore::getInt("Level2"), 1);
-  EXPECT_EQ(ProgressStore::getInt("Level3"), 1);
-  EXPECT_EQ(readFile(file), before);
+TEST_F(StoreFile, AFileThatCannotBeReadIsSetAside) {
+  fs::create_directories(file.parent_path());
+  writeFile(file, "unreadable");
+  fs::permissions(file, fs::perms::none);
+  const int status = asPlainUser(dir.path(), [&] {
+    ::testing::internal::CaptureStderr();
+    ProgressStore::open(file);
+    ProgressStore::setInt("Level2", 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    if (err.find("could not be read") == std::string::npos) return 1;
+    ProgressStore::close();
+    ProgressStore::open(file);
+    return ProgressStore::getInt("Level2") == 1 ? 0 : 2;
+  });
+  if (status == kCannotDropRoot) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(status, 0) << "1: no message, 2: the new store did not keep its value";
+  EXPECT_EQ(setAsideFiles(file.parent_path()).size(), 1u);
 }
 
 TEST_F(StoreFile, AFailingWriteKeepsThePreviousValueAndWarnsOnce) {
