@@ -1,20 +1,59 @@
-// Audio sources before an audio system is installed: they remember whether they play.
+// Audio sources hand their plays to the audio system when one is installed; without one they
+// remember whether they play, so game code behaves the same in tests that run no audio.
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 
 namespace kb {
 
-void AudioSource::play(std::uint64_t /*delaySamples*/) {
-  playing_ = true;
+void AudioSource::play(std::uint64_t delaySamples) {
   if (Engine* e = Engine::currentOrNull()) startedAt_ = e->time().time;
+  if (AudioSystem* a = AudioSystem::current()) {
+    a->play(*this, delaySamples);
+    return;
+  }
+  playing_ = true;
 }
-void AudioSource::stop() { playing_ = false; }
-bool AudioSource::isPlaying() const { return playing_; }
-void AudioSource::playClipAtPoint(const std::string&, const Vec3&, float) {}
+
+void AudioSource::stop() {
+  if (AudioSystem* a = AudioSystem::current()) {
+    a->stop(*this);
+    return;
+  }
+  playing_ = false;
+}
+
+bool AudioSource::isPlaying() const {
+  if (AudioSystem* a = AudioSystem::current()) return a->isPlaying(*this);
+  return playing_;
+}
+
+void AudioSource::playClipAtPoint(const std::string& clip, const Vec3& position, float volume) {
+  if (AudioSystem* a = AudioSystem::current()) a->playClipAtPoint(clip, position, volume);
+}
+
+void AudioSource::attached() {
+  if (playOnAwake && activeInHierarchy() && !awakePlayed_) {
+    awakePlayed_ = true;
+    play();
+  }
+}
+
 void AudioSource::activeChanged(bool nowActive) {
-  if (nowActive && playOnAwake) play();
-  if (!nowActive) stop();
+  if (nowActive && playOnAwake && !awakePlayed_) {
+    awakePlayed_ = true;
+    play();
+  }
+  if (!nowActive) {
+    awakePlayed_ = false;
+    stop();
+  }
 }
-void AudioSource::detached() { playing_ = false; }
+
+void AudioSource::detached() {
+  if (AudioSystem* a = AudioSystem::current()) a->sourceGone(*this);
+  playing_ = false;
+}
 
 }  // namespace kb

@@ -1,6 +1,7 @@
 #pragma once
-// Plays a synthesised clip (by name: "punch", "swing", "bell", ...). Playing again restarts it
-// from the beginning; a start can be delayed by a number of samples at 44,100 Hz.
+// Plays a synthesised clip (by name: "punch", "swing", "bell", ...; the list is in AudioSystem.h).
+// Playing again restarts it from the beginning; a start can be delayed by a number of samples at
+// 44,100 Hz. With `playOnAwake` it starts when its object becomes active (once per showing).
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,7 @@ class AudioSource : public Component {
   // One-shot clip at a point in space.
   static void playClipAtPoint(const std::string& clip, const Vec3& position, float volume = 1.0f);
 
+  void attached() override;
   void activeChanged(bool nowActive) override;
   void detached() override;
 
@@ -50,6 +52,7 @@ class AudioSource : public Component {
   friend class AudioSystem;
   bool playing_ = false;       // without an audio system: playing until stopped
   double startedAt_ = 0.0;
+  bool awakePlayed_ = false;   // playOnAwake already ran for this showing
 };
 
 }  // namespace kb

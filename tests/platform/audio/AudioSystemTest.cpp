@@ -1,0 +1,220 @@
+// Audio sources on the mixer: sample-accurate delayed starts, restarts, stops, the record.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
+#include "support/TestEngine.h"
+
+namespace kb {
+namespace {
+
+// A clip whose every sample is distinct and non-zero, so the mixer output shows which sample of
+// the clip sounds where.
+AudioClip ramp(const std::string& name, std::size_t length, bool music = false) {
+  AudioClip c;
+  c.name = name;
+  c.music = music;
+  for (std::size_t i = 0; i < length; ++i) c.samples.push_back(0.001f * static_cast<float>(i + 1));
+  return c;
+}
+
+class AudioSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerAudioTypes();
+    ClipLibrary lib;
+    lib.add(ramp("ramp", 600));
+    lib.add(ramp("tune", 600, true));
+    lib.add(ramp("short", AudioClip::kSampleRate / 10));  // 0.1 s
+    auto sys = std::make_unique<AudioSystem>(t.engine(), lib);
+    audio = sys.get();
+    t.engine().addSystem(std::move(sys));
+    Scene& s = t.newScene("Ring");
+    obj = s.createObject("Speaker");
+    src = obj->addComponent<AudioSource>();
+    src->clip = "ramp";
+  }
+  std::vector<float> mix(int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames), 99.0f);
+    audio->mix(out.data(), frames);
+    return out;
+  }
+  static int firstSound(const std::vector<float>& out) {
+    for (std::size_t i = 0; i < out.size(); ++i)
+      if (out[i] != 0.0f) return static_cast<int>(i);
+    return -1;
+  }
+
+  test::TestEngine t;
+  AudioSystem* audio = nullptr;
+  GameObject* obj = nullptr;
+  AudioSource* src = nullptr;
+};
+
+TEST_F(AudioSystemTest, DelayedPlayStartsExactlyThatManySamplesLate) {
+  // Delays inside one block, at its last sample, and spanning several blocks of 128.
+  for (std::uint64_t delay : {0ull, 1ull, 2ull, 5ull, 127ull, 128ull, 300ull}) {
+    SCOPED_TRACE(delay);
+    src->play(delay);
+    std::vector<float> out;
+    for (int block = 0; block < 8; ++block) {
+      auto b = mix(128);
+      out.insert(out.end(), b.begin(), b.end());
+    }
+    ASSERT_EQ(firstSound(out), static_cast<int>(delay));
+    for (int k = 0; k < 600; ++k) ASSERT_FLOAT_EQ(out[delay + k], 0.001f * (k + 1)) << "clip sample " << k;
+    EXPECT_EQ(out[delay + 600], 0.0f);  // and nothing after the clip
+  }
+}
+
+TEST_F(AudioSystemTest, PlayWhilePlayingRestartsFromTheBeginning) {
+  src->play();
+  auto first = mix(100);
+  EXPECT_FLOAT_EQ(first[99], 0.1f);
+  src->play();
+  auto second = mix(100);
+  EXPECT_FLOAT_EQ(second[0], 0.001f);  // the clip's first sample again, and only one voice
+  EXPECT_FLOAT_EQ(second[99], 0.1f);
+  EXPECT_TRUE(src->isPlaying());
+  auto ev = audio->takeEvents();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].event, "start");
+  EXPECT_EQ(ev[1].event, "start");
+  EXPECT_EQ(ev[1].object, "Speaker");
+  EXPECT_EQ(ev[1].clip, "ramp");
+}
+
+TEST_F(AudioSystemTest, StopSilencesAPlayingSourceAndDoesNothingOtherwise) {
+  src->stop();
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_TRUE(audio->events().empty());
+
+  src->play();
+  mix(10);
+  src->stop();
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_EQ(firstSound(mix(100)), -1);
+  src->stop();  // a second stop records nothing more
+  auto ev = audio->takeEvents();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[1].event, "stop");
+}
+
+TEST_F(AudioSystemTest, IsPlayingUntilTheClipEndsUnlessLooping) {
+  src->clip = "short";
+  t.step();
+  src->play();
+  t.run(0.05);
+  EXPECT_TRUE(src->isPlaying());
+  t.run(0.07);
+  EXPECT_FALSE(src->isPlaying());
+  auto ev = audio->takeEvents();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[1].event, "end");
+  EXPECT_NEAR(ev[1].time - ev[0].time, 0.1, 1.0 / 60.0 + 1e-9);
+
+  src->loop = true;
+  src->play();
+  t.run(1.0);
+  EXPECT_TRUE(src->isPlaying());
+  src->loop = false;  // the pass under way is the last
+  t.run(0.12);
+  EXPECT_FALSE(src->isPlaying());
+}
+
+TEST_F(AudioSystemTest, DelayCountsAsPlayingAndTheStartIsRecordedWithIt) {
+  src->clip = "short";
+  src->play(44100);  // one second of waiting, then 0.1 s of sound
+  t.run(0.9);
+  EXPECT_TRUE(src->isPlaying());
+  t.run(0.25);
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_EQ(audio->events().front().delaySamples, 44100u);
+}
+
+TEST_F(AudioSystemTest, VoicesSumWithTheirVolumesAndBuses) {
+  GameObject* other = t.scene().createObject("Music");
+  auto* music = other->addComponent<AudioSource>();
+  music->clip = "tune";  // a music clip: the music bus
+  music->volume = 0.5f;
+  src->volume = 1.0f;
+  src->loop = music->loop = true;  // still sounding after a frame
+  audio->setMusicVolume(0.5f);
+  audio->setMasterVolume(0.8f);
+  src->play();
+  music->play(10);
+  auto out = mix(20);
+  EXPECT_FLOAT_EQ(out[5], 0.006f * 0.8f);
+  EXPECT_FLOAT_EQ(out[15], 0.016f * 0.8f + 0.006f * 0.5f * 0.5f * 0.8f);
+
+  src->volume = 0.0f;  // reaches the mixer in the next animation phase
+  t.step();
+  out = mix(1);
+  EXPECT_FLOAT_EQ(out[0], 0.011f * 0.5f * 0.5f * 0.8f);
+}
+
+TEST_F(AudioSystemTest, HidingOrDestroyingTheObjectStopsItsSound) {
+  src->clip = "short";
+  src->play();
+  obj->setActive(false);
+  EXPECT_FALSE(src->isPlaying());
+  obj->setActive(true);
+  src->play();
+  kb::destroy(obj);
+  t.step();
+  EXPECT_EQ(firstSound(mix(50)), -1);
+  auto ev = audio->takeEvents();
+  ASSERT_EQ(ev.size(), 4u);
+  EXPECT_EQ(ev[1].event, "stop");
+  EXPECT_EQ(ev[3].event, "stop");
+}
+
+TEST_F(AudioSystemTest, PlayOnAwakeStartsOncePerShowing) {
+  GameObject* copy = t.scene().createObject("Crowd");
+  copy->setActive(false);
+  auto* a = copy->addComponent<AudioSource>();
+  a->clip = "ramp";
+  a->playOnAwake = true;
+  copy->setActive(true);
+  EXPECT_TRUE(a->isPlaying());
+  GameObject* dup = t.engine().instantiate(*copy);  // the copy starts its own sound once
+  ASSERT_NE(dup, nullptr);
+  int starts = 0;
+  for (const auto& e : audio->events()) starts += e.event == "start";
+  EXPECT_EQ(starts, 2);
+}
+
+TEST_F(AudioSystemTest, ClipAtAPointPlaysOnceAndUnknownClipsAreSilent) {
+  AudioSource::playClipAtPoint("short", Vec3(1, 2, 3), 1.0f);
+  EXPECT_FLOAT_EQ(mix(4410)[0], 0.001f);
+  t.run(0.2);
+  auto ev = audio->takeEvents();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_TRUE(ev[0].atPoint);
+  EXPECT_EQ(ev[0].position, Vec3(1, 2, 3));
+  EXPECT_EQ(ev[1].event, "end");
+
+  src->clip = "no such clip";
+  src->play();
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_EQ(firstSound(mix(50)), -1);
+}
+
+TEST(AudioSourceWithoutSystem, RemembersPlayingUntilStopped) {
+  registerAudioTypes();
+  test::TestEngine t;
+  auto* a = t.newScene().createObject("S")->addComponent<AudioSource>();
+  a->clip = "bell";
+  a->play(3);
+  t.run(5.0);
+  EXPECT_TRUE(a->isPlaying());
+  a->stop();
+  EXPECT_FALSE(a->isPlaying());
+}
+
+}  // namespace
+}  // namespace kb

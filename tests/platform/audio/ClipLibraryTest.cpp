@@ -1,0 +1,38 @@
+// The synthesised clips: every role is there, sounds, stays in range and is the same for a seed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/ClipLibrary.h"
+
+namespace kb {
+namespace {
+
+TEST(ClipLibrary, EveryRoleIsSynthesisedWithinRange) {
+  const ClipLibrary& lib = ClipLibrary::standard();
+  for (const char* name : {"punch", "swing", "bell", "crowd", "ready", "win", "lose", "click", "buzzer", "menuMusic",
+                           "boutMusic", "hit", "knockout", "grunt"}) {
+    SCOPED_TRACE(name);
+    auto c = lib.find(name);
+    ASSERT_NE(c, nullptr);
+    ASSERT_GT(c->length(), 100u);
+    float peak = 0.0f;
+    for (float s : c->samples) {
+      ASSERT_TRUE(std::isfinite(s));
+      peak = std::max(peak, std::fabs(s));
+    }
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.1f);  // audible, not silence
+  }
+  EXPECT_TRUE(lib.find("menuMusic")->music);
+  EXPECT_FALSE(lib.find("punch")->music);
+}
+
+TEST(ClipLibrary, SameSeedSameSamplesOtherSeedOtherNoise) {
+  ClipLibrary a = ClipLibrary::synthesise(7), b = ClipLibrary::synthesise(7), c = ClipLibrary::synthesise(8);
+  for (const auto& name : a.names()) EXPECT_EQ(a.find(name)->samples, b.find(name)->samples) << name;
+  EXPECT_NE(a.find("punch")->samples, c.find("punch")->samples);
+}
+
+}  // namespace
+}  // namespace kb
