@@ -1,12 +1,14 @@
 #include "game_registry.h"
 
 #include "bout/BoutTypes.h"
+#include "bout/markers/MarkerTypes.h"
 #include "career/CareerTypes.h"
 #include "platform/ads/AdsTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/automation/ConsoleDemo.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiTypes.h"
 #include "presentation/PresentationTypes.h"
 #include "services/ServicesTypes.h"
@@ -15,6 +17,7 @@
 namespace kb {
 
 void registerAllTypes() {
+  registerRenderTypes();
   registerPhysicsTypes();
   registerAnimTypes();
   registerAudioTypes();
@@ -22,6 +25,7 @@ void registerAllTypes() {
   registerServiceTypes();
   registerAutomationTypes();
   registerBoutTypes();
+  registerMarkerTypes();
   registerCareerTypes();
   registerTrainingTypes();
   registerPresentationTypes();

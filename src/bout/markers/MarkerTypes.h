@@ -1,0 +1,5 @@
+#pragma once
+namespace kb {
+// Registers the impact markers `PlayerImpact` and `ShowImpact`.
+void registerMarkerTypes();
+}  // namespace kb

@@ -1,0 +1,10 @@
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Camera.h"
+
+namespace kb {
+void registerRenderTypes() {
+  auto& r = TypeRegistry::global();
+  r.add<Camera>("Camera");
+  r.add<Light>("Light");
+}
+}  // namespace kb
