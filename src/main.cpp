@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneBuilder.h"
+#include "platform/app/Settings.h"
 #include "platform/store/ProgressStore.h"
 
 #ifdef KB_HAVE_FRONTEND
@@ -32,6 +33,7 @@ void openStore(const Common& c) {
 
 void prepare(const Common& c) {
   kb::Log::setEcho(c.verbose);
+  kb::Settings::load(kb::defaultAssetDir());
   kb::Random::seed(c.seed);
   openStore(c);
 }

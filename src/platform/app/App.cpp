@@ -1,5 +1,7 @@
 #include "platform/app/App.h"
 
+#include "platform/core/Engine.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -108,7 +110,11 @@ bool App::openUrl(const std::string& url) {
 const std::string& App::lastOpenedUrl() { return state().lastOpened; }
 void App::setOpenerEnabled(bool enabled) { state().openerEnabled = enabled; }
 bool App::openerEnabled() { return state().openerEnabled; }
-void App::quit() { state().quitRequested = true; }
+void App::quit() {
+  state().quitRequested = true;
+  // The running engine ends its frame loop too: one quit for the whole game.
+  if (Engine* e = Engine::currentOrNull()) e->quit();
+}
 bool App::quitRequested() { return state().quitRequested; }
 
 }  // namespace kb
