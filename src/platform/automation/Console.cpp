@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/automation/Selector.h"
 #include "platform/core/Binding.h"
 #include "platform/automation/Values.h"
@@ -12,12 +13,10 @@
 namespace kb {
 namespace {
 
-struct AudioEventView {
-  double time;
-  std::string object, clip, event;
-};
-// Connected to the audio system's record of starts and stops.
-std::vector<AudioEventView> takeAudioEvents(Engine&) { return {}; }
+std::vector<AudioEvent> takeAudioEvents(Engine& engine) {
+  if (auto* audio = engine.system<AudioSystem>()) return audio->takeEvents();
+  return {};
+}
 
 struct CommandError : std::runtime_error {
   using std::runtime_error::runtime_error;

@@ -79,6 +79,17 @@ TEST_F(Console, LogAnswersTheLinesSinceThePreviousLogCommand) {
   EXPECT_EQ(ask(R"({"cmd":"log"})")["lines"], Json::array());
 }
 
+TEST_F(Console, AudioAnswersWhatStartedSinceThePreviousAudioCommand) {
+  Json events = ask(R"({"cmd":"audio"})")["events"];
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["object"], "HUD/Music");
+  EXPECT_EQ(events[0]["event"], "start");
+  ask(R"({"cmd":"set","target":"HUD/Music","field":"active","value":false})");
+  events = ask(R"({"cmd":"audio"})")["events"];
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["event"], "stop");
+}
+
 TEST(ConsoleProcess, AnswersOneLinePerCommandAndExitsAtEndOfInput) {
   const std::string dir = ::testing::TempDir() + "kb_console_" + std::to_string(::getpid());
   const std::string cmd = std::string("printf '%s\\n' '{\"cmd\":\"load\",\"scene\":\"ConsoleDemo\"}' 'nonsense' "
