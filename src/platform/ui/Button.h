@@ -6,6 +6,7 @@
 
 #include "platform/core/Binding.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace kb {
 
@@ -13,6 +14,10 @@ class Button : public Component {
  public:
   bool interactable = true;
   std::vector<Binding> onClick;
+  // The disabled look: the renderer multiplies the button's image (and its children) by this
+  // while the button is not interactable.
+  Color disabledTint{0.6f, 0.6f, 0.6f, 0.5f};
+  Color tint() const { return interactable ? Color(1.0f) : disabledTint; }
 
   void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
   void removeAllListeners() { listeners_.clear(); }
@@ -22,7 +27,9 @@ class Button : public Component {
 
   template <class R>
   static void reflect(R& r) {
-    r.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    r.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("disabledTint", &Button::disabledTint);
     r.op("Click", &Button::click);
   }
 

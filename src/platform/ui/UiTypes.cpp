@@ -1,11 +1,15 @@
 #include "platform/ui/UiTypes.h"
 
+#include <memory>
+
+#include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiSystem.h"
 
 namespace kb {
 void registerUiTypes() {
@@ -18,5 +22,9 @@ void registerUiTypes() {
   r.add<Button>("Button");
   r.add<PressControl>("PressControl");
 }
-void installUiSystem(Engine&) {}
+
+void installUiSystem(Engine& engine) {
+  if (engine.system<UiSystem>()) return;
+  engine.addSystem(std::make_unique<UiSystem>(engine));
+}
 }  // namespace kb
