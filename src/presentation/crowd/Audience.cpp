@@ -18,8 +18,10 @@ Routine Audience::setAnimation(Handle<ClipAnimation> anim) {
     a->setTime(clip, t);
   }
   co_await wait(t);
-  startRoutine(setAnimation(anim));
+  continueChain(anim);
   co_await nextFrame();
 }
+
+void Audience::continueChain(Handle<ClipAnimation> anim) { startRoutine(setAnimation(anim)); }
 
 }  // namespace kb

@@ -20,6 +20,8 @@ class Audience : public Behaviour {
   }
 
  private:
+  // The next link of a spectator's chain, started as a sequence of its own.
+  void continueChain(Handle<ClipAnimation> anim);
   // "celebration3" is listed but the draw takes the first five only.
   std::vector<std::string> names{"idle", "applause", "applause2", "celebration", "celebration2", "celebration3"};
 };

@@ -71,6 +71,24 @@ TEST_F(Console, FieldsReadAndWriteThroughSelectors) {
   EXPECT_EQ(found[3]["path"], "HUD/Hidden");
 }
 
+TEST_F(Console, PointersPressHoldAndTapTheSelectedControlsInTheNextFrame) {
+  ask(R"({"cmd":"click","target":"text=Tap"})");
+  EXPECT_EQ(ask(R"({"cmd":"get","target":"HUD/Counter#Label","field":"text"})")["value"], "0");
+  ask(R"({"cmd":"step","frames":1})");
+  EXPECT_EQ(ask(R"({"cmd":"get","target":"HUD/Counter#Label","field":"text"})")["value"], "1");
+  ask(R"({"cmd":"press","target":"HUD/HoldPad"})");
+  ask(R"({"cmd":"step","frames":1})");
+  EXPECT_EQ(ask(R"({"cmd":"get","target":"HUD/HoldPad#ConsoleDemo","field":"held"})")["value"], true);
+  EXPECT_EQ(ask(R"({"cmd":"release","target":"HUD/TapButton"})")["ok"], false);  // never pressed
+  ask(R"({"cmd":"release","target":"HUD/HoldPad"})");
+  ask(R"({"cmd":"step","frames":1})");
+  EXPECT_EQ(ask(R"({"cmd":"get","target":"HUD/HoldPad#ConsoleDemo","field":"held"})")["value"], false);
+  ask(R"({"cmd":"set","target":"HUD/TapButton","field":"interactable","value":false})");
+  ask(R"({"cmd":"click","target":"binds=ConsoleDemo.Press"})");
+  ask(R"({"cmd":"step","frames":1})");
+  EXPECT_EQ(ask(R"({"cmd":"get","target":"HUD/Counter","field":"presses"})")["value"], 1);
+}
+
 TEST_F(Console, LogAnswersTheLinesSinceThePreviousLogCommand) {
   ask(R"({"cmd":"log"})");
   ask(R"({"cmd":"call","target":"#ConsoleDemo","op":"Press"})");
