@@ -1,0 +1,200 @@
+#include "bout/referee/GameContollers.h"
+
+#include "bout/SceneRefs.h"
+#include "bout/fighter/fighterController.h"
+#include "bout/opponent/EnemyController4.h"
+#include "bout/opponent/enemyController.h"
+#include "bout/opponent/enemyController2.h"
+#include "bout/opponent/enemyController3.h"
+#include "bout/referee/ReplayRequests.h"
+
+namespace kb {
+
+using bout::hide;
+using bout::show;
+
+Handle<GameContollers> GameContollers::instance;
+bool GameContollers::allowMovement = true;
+int GameContollers::playerScore = 0;
+int GameContollers::round = 0;
+
+namespace {
+// A call to an opponent kind the scene does not hold is skipped.
+template <class Kind, class Op>
+void ask(Op op) {
+  if (Kind* k = Kind::instance.get()) (k->*op)();
+}
+}  // namespace
+
+void GameContollers::awake() {
+  if (!instance) instance = this;
+}
+
+void GameContollers::start() {
+  hide(PlayManager);
+  hide(PlayManager2);
+  hide(PlayManager3);
+}
+
+void GameContollers::showPoint(std::size_t i) {
+  // A scene that gave fewer than four markers shows the ones it has.
+  if (i < points.size()) show(points[i]);
+}
+
+void GameContollers::hidePoints() {
+  for (std::size_t i = 0; i < 4 && i < points.size(); ++i) hide(points[i]);
+}
+
+void GameContollers::scorePlayer() { playerScore += 1; }
+void GameContollers::scoreEnemy() { enemyScore += 1; }
+
+void GameContollers::onScreenPoints() {
+  if (playerScore == 1)
+    showPoint(0);
+  else if (playerScore == 2)
+    showPoint(1);
+
+  if (enemyScore == 2) {
+    invoke("losePlayerCtrl", 3.9);
+    invoke("EnemyPanel3", 4.9);
+    invoke("EnemyPanel", 4.9);
+    invoke("EnemyPanel2", 4.9);
+    showPoint(3);
+  } else if (enemyScore == 1) {
+    showPoint(2);
+  }
+}
+
+void GameContollers::rounds() {
+  round = enemyScore + playerScore;
+  if (round == 1) {
+    show(PlayManager);
+    hide(PlayManager2);
+    hide(PlayManager3);
+    invoke("KnockedOut", 2.0);
+    invoke("TurnOffRplay", 3.5);
+    ask<enemyController>(&enemyController::WalkBack);
+  }
+  if (round == 2 && playerScore != 2 && enemyScore != 2) {
+    show(PlayManager3);
+    invoke("KnockedOut2", 2.0);
+    invoke("TurnOffRplay", 3.5);
+    ask<enemyController>(&enemyController::WalkBack);
+    return;
+  }
+  if (round == 2 && playerScore == 2) {
+    show(PlayManager2);
+    invoke("TurnOffRplay", 3.5);
+  }
+}
+
+void GameContollers::resetEveryOpponentsHealth() {
+  ask<enemyController>(&enemyController::resetHealth);
+  ask<enemyController2>(&enemyController2::resetHealth);
+  ask<enemyController3>(&enemyController3::resetHealth);
+  ask<EnemyController4>(&EnemyController4::resetHealth);
+}
+
+void GameContollers::knockedOut(bool hidePauseFirst, Handle<AudioSource>& ready) {
+  ReplayRequests::beginPlaybackFromStart();
+  if (hidePauseFirst) {
+    hide(pauseBtn);
+    startRoutine(UnpauseBtn());
+  } else {
+    startRoutine(UnpauseBtn());
+    hide(pauseBtn);
+  }
+  bout::play(ready);
+  resetEveryOpponentsHealth();
+  if (fighterController* f = fighterController::instance.get()) f->resetHealth();
+  ask<enemyController>(&enemyController::WalkBack);
+}
+
+void GameContollers::KnockedOut() { knockedOut(false, ready1); }
+void GameContollers::KnockedOut2() { knockedOut(true, ready2); }
+
+Routine GameContollers::UnpauseBtn() {
+  co_await wait(6.0);
+  show(pauseBtn);
+}
+
+void GameContollers::TurnOffRplay() { hide(PlayManager); }
+
+void GameContollers::losePlayerCtrl() { ask<enemyController2>(&enemyController2::DestroyEndGame); }
+
+void GameContollers::EnemyPanel3() {
+  ask<enemyController>(&enemyController::DestroyEndGame);
+  bout::play(youlose);
+  hide(PlayManager);
+  hide(PlayManager2);
+  hide(PlayManager3);
+  hide(throwPunchMute);
+  hide(hit1);
+  hide(hit2);
+}
+
+void GameContollers::EnemyPanel() {
+  ask<EnemyController4>(&EnemyController4::DestroyEndGame2);
+  ask<enemyController2>(&enemyController2::DestroyEndGame);
+  ask<enemyController3>(&enemyController3::DestroyEndGame);
+  ask<enemyController>(&enemyController::DestroyEndGame);
+  bout::play(youlose);
+  hide(PlayManager);
+  hide(PlayManager2);
+  hide(PlayManager3);
+  hide(throwPunchMute);
+}
+
+void GameContollers::EnemyPanel2() {
+  ask<EnemyController4>(&EnemyController4::DestroyEndGame2);
+  ask<enemyController3>(&enemyController3::DestroyEndGame);
+  ask<enemyController2>(&enemyController2::DestroyEndGame);
+  ask<enemyController>(&enemyController::DestroyEndGame);
+  bout::play(youlose);
+  hide(PlayManager);
+  hide(PlayManager2);
+  hide(PlayManager3);
+  hide(throwPunchMute);
+  hide(hit1);
+  hide(hit2);
+}
+
+void GameContollers::doReset2() {
+  allowMovement = true;
+  playerScore = 0;
+  enemyScore = 0;
+  startRoutine(restartGame2());
+}
+
+Routine GameContollers::restartGame2() {
+  co_await wait(1.5);
+  hidePoints();
+  ReplayRequests::beginPlaybackFromStart();
+  startRoutine(restart2RoundAudio());
+}
+
+Routine GameContollers::restart2RoundAudio() {
+  co_await wait(1.5);
+  bout::play(youWin);
+  if (fighterController* f = fighterController::instance.get()) f->DestroyEndGame();
+  hide(hit1);
+  hide(hit2);
+  hide(throwPunchMute);
+}
+
+void GameContollers::doReset() {
+  allowMovement = true;
+  playerScore = 0;
+  enemyScore = 0;
+  startRoutine(restartGame());
+}
+
+Routine GameContollers::restartGame() {
+  co_await wait(4.0);
+  hidePoints();
+  startRoutine(restartRoundAudio());
+}
+
+Routine GameContollers::restartRoundAudio() { co_await wait(2.0); }
+
+}  // namespace kb

@@ -1,0 +1,24 @@
+#include "bout/referee/ReplayRequests.h"
+
+#include "platform/core/Engine.h"
+
+namespace kb {
+namespace {
+std::vector<double>& made() {
+  static std::vector<double> times;
+  return times;
+}
+}  // namespace
+
+std::function<void()> ReplayRequests::hook;
+
+void ReplayRequests::beginPlaybackFromStart() {
+  Engine* e = Engine::currentOrNull();
+  made().push_back(e ? e->time().time : 0.0);
+  if (hook) hook();
+}
+
+const std::vector<double>& ReplayRequests::requests() { return made(); }
+void ReplayRequests::clear() { made().clear(); }
+
+}  // namespace kb

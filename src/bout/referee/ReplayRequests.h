@@ -1,0 +1,23 @@
+#pragma once
+// The referee's one request of the replay package: begin playback of what has been recorded so
+// far, from the start of the recording. The package itself lives with the platform services; it
+// connects here by setting `hook`. Every request is also remembered (game time), so a bout can be
+// checked without a package attached.
+#include <functional>
+#include <vector>
+
+namespace kb {
+
+class ReplayRequests {
+ public:
+  // Called once per request when set; the referee never waits for the playback.
+  static std::function<void()> hook;
+
+  static void beginPlaybackFromStart();
+
+  // Game times of the requests made so far in this process.
+  static const std::vector<double>& requests();
+  static void clear();
+};
+
+}  // namespace kb
