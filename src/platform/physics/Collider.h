@@ -2,6 +2,14 @@
 // A collision volume on an object. Bones of a rig are child objects, so a volume carried by a bone
 // sits on the bone's object and moves with the pose. Its tag is its object's tag. A switched-off
 // collider neither detects nor is detected.
+//
+// A trigger (isTrigger) reports every collider that begins to overlap it to the behaviours on its
+// object (onTriggerEnter), once per entry. A solid collider blocks rigid bodies and root motion.
+// `layer` names the collision layer; which layers meet is scene data (CollisionLayers).
+// Sizes are in the object's own space and follow its scale: a box takes `size` times the scale,
+// a sphere `radius` times the largest scale, a capsule `height` times the scale along `direction`
+// and `radius` times the larger of the two other scales.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -9,8 +17,12 @@
 
 namespace kb {
 
+class PhysicsSystem;
+
 class Collider : public Component {
  public:
+  ~Collider() override;
+
   std::string shape = "box";  // "box", "sphere" or "capsule"
   Vec3 center{0.0f};          // in the object's (or bone's) own space
   Vec3 size{1.0f};            // box edges
@@ -21,6 +33,8 @@ class Collider : public Component {
   std::string layer = "Default";
 
   bool enabled() const { return enabled_; }
+  // Switching a collider off makes it leave every volume at once: switched on again while it
+  // overlaps a trigger, it enters anew and the trigger hears of it after the next fixed step.
   void setEnabled(bool on);
 
   template <class R>
@@ -38,9 +52,12 @@ class Collider : public Component {
 
   void attached() override;
   void detached() override;
+  void activeChanged(bool nowActive) override;
 
  private:
+  friend class PhysicsSystem;
   bool enabled_ = true;
+  PhysicsSystem* system_ = nullptr;  // the world this volume is registered with
 };
 
 }  // namespace kb

@@ -1,0 +1,33 @@
+#pragma once
+// Scene-wide physics settings. Bodies on a UI canvas (an object with a Canvas above them)
+// simulate in canvas units and fall by `canvasGravity`; every other body falls by `gravity` in
+// world units. Each body scales its gravity by RigidBody::gravityScale. Objects on a canvas only
+// meet objects on the same canvas. Without this component the defaults below hold.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace kb {
+
+class PhysicsSystem;
+
+class PhysicsSettings : public Component {
+ public:
+  ~PhysicsSettings() override;
+
+  Vec3 gravity{0.0f, -9.81f, 0.0f};
+  Vec3 canvasGravity{0.0f, -9.81f, 0.0f};
+
+  template <class R>
+  static void reflect(R& r) {
+    r.field("gravity", &PhysicsSettings::gravity).field("canvasGravity", &PhysicsSettings::canvasGravity);
+  }
+
+  void attached() override;
+  void detached() override;
+
+ private:
+  friend class PhysicsSystem;
+  PhysicsSystem* system_ = nullptr;
+};
+
+}  // namespace kb

@@ -1,0 +1,772 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ColliderShape.h"
+#include "platform/physics/CollisionLayers.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/RigidBody.h"
+
+namespace kb {
+
+namespace {
+
+constexpr int kMaxLayers = 64;
+constexpr float kSkin = 0.002f;  // root motion stops this short of a solid it runs into
+
+enum class Kind { Volume, Rigid };
+
+struct Entry {
+  explicit Entry(Kind k) : kind(k) {}
+  Kind kind;
+};
+
+Entry* entryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
+Entry* entryOf(const btBroadphaseProxy* p) {
+  return entryOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
+
+// An object's ancestry (itself first): when it changes, what depends on the parents is worked
+// out again (the body that carries a collider, the canvas it lies on).
+struct Lineage {
+  std::vector<const GameObject*> chain;
+  bool refresh(const GameObject& o) {
+    std::size_t i = 0;
+    bool same = true;
+    for (const GameObject* p = &o; p; p = p->parent(), ++i)
+      if (i >= chain.size() || chain[i] != p) {
+        same = false;
+        break;
+      }
+    if (same && i == chain.size()) return false;
+    chain.clear();
+    for (const GameObject* p = &o; p; p = p->parent()) chain.push_back(p);
+    return true;
+  }
+  const GameObject* canvas() const {
+    for (const GameObject* p : chain)
+      if (p->componentOfType("Canvas")) return p;
+    return nullptr;
+  }
+};
+
+struct Pose {
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 scale{1.0f};
+  bool operator==(const Pose& o) const {
+    return position == o.position && rotation == o.rotation && scale == o.scale;
+  }
+};
+
+Pose poseOf(const GameObject& o) {
+  const Transform& t = o.transform();
+  return Pose{t.position(), t.rotation(), t.lossyScale()};
+}
+
+btVector3 factors(int constraints, int x, int y, int z) {
+  return btVector3((constraints & x) ? 0.0f : 1.0f, (constraints & y) ? 0.0f : 1.0f, (constraints & z) ? 0.0f : 1.0f);
+}
+
+bool isIdentity(const Quat& q) { return std::abs(std::abs(q.w) - 1.0f) < 1e-7f; }
+
+}  // namespace
+
+struct PhysicsSystem::Volume : Entry {
+  Volume() : Entry(Kind::Volume) {}
+  Collider* collider = nullptr;
+  std::uint64_t order = 0;
+  const GameObject* owner = nullptr;
+  ShapeDims dims;
+  std::unique_ptr<btConvexShape> shape;
+  btCollisionObject object;
+  bool inWorld = false;
+  // What the pair filter reads; the volume rejoins the world when any of it changes.
+  bool trigger = false;
+  bool proxy = false;  // a solid collider of a dynamic body: the body's own shape collides for it
+  int layer = 0;
+  const GameObject* space = nullptr;
+  const RigidBody* attachedBody = nullptr;
+  Body* attached = nullptr;
+  Lineage lineage;
+  std::uint64_t epoch = 0;
+  std::string layerName;
+  Pose pose;
+  bool posed = false;
+  bool reportedShape = false;
+};
+
+struct PhysicsSystem::Body : Entry {
+  Body() : Entry(Kind::Rigid) {}
+  struct Part {
+    std::uint64_t order;
+    ShapeDims dims;
+    Vec3 center;
+    int layer;
+    bool operator==(const Part& o) const {
+      return order == o.order && dims == o.dims && center == o.center && layer == o.layer;
+    }
+  };
+  RigidBody* rb = nullptr;
+  std::uint64_t order = 0;
+  bool dynamic = false;
+  bool wanted = false;
+  Lineage lineage;
+  const GameObject* space = nullptr;
+  std::vector<Part> parts, candidates;
+  std::vector<Volume*> partVolumes;  // this step's solid colliders on the body's own object
+  std::vector<std::unique_ptr<btConvexShape>> partShapes;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> ghost;  // shape of a body without solid colliders
+  std::unique_ptr<btRigidBody> rigid;
+  bool inWorld = false;
+  bool solid = false;
+  std::uint64_t layerBits = 0, meetsMask = 0;
+  float lastMass = -1.0f;
+  Vec3 lastPos{0.0f};
+  Quat lastRot{1.0f, 0.0f, 0.0f, 0.0f};
+  bool written = false;
+  bool moved = false;
+};
+
+struct PhysicsSystem::World {
+  struct Filter : btOverlapFilterCallback {
+    const PhysicsSystem* sys = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      return sys->mayMeet(entryOf(p0), entryOf(p1));
+    }
+  };
+
+  // Volume pairs are settled by the exact overlap test after the step; only pairs with a
+  // dynamic body need contact points.
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    if (entryOf(pair.m_pProxy0)->kind == Kind::Volume && entryOf(pair.m_pProxy1)->kind == Kind::Volume) return;
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+  }
+
+  explicit World(const PhysicsSystem* sys) {
+    filter.sys = sys;
+    dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&nearCallback);
+    dynamics.setGravity(btVector3(0, 0, 0));
+    dynamics.setForceUpdateAllAabbs(false);
+  }
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  Filter filter;
+};
+
+namespace {
+
+// A root-motion sweep: the closest solid that the moving shape runs into, ignoring what it is
+// already leaving or sliding along.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(const btVector3& from, const btVector3& to, std::function<bool(const Entry&)> accept)
+      : ClosestConvexResultCallback(from, to), dir(to - from), accept_(std::move(accept)) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return accept_(*entryOf(proxy)); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(dir) >= 0) return 1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  btVector3 dir;
+
+ private:
+  std::function<bool(const Entry&)> accept_;
+};
+
+}  // namespace
+
+bool PhysicsSystem::mayMeet(const void* ea, const void* eb) const {
+  const Entry& a = *static_cast<const Entry*>(ea);
+  const Entry& b = *static_cast<const Entry*>(eb);
+  if (a.kind == Kind::Volume && b.kind == Kind::Volume) {
+    const auto& x = static_cast<const Volume&>(a);
+    const auto& y = static_cast<const Volume&>(b);
+    if (x.space != y.space || (!x.trigger && !y.trigger) || x.owner == y.owner) return false;
+    if (x.attachedBody && x.attachedBody == y.attachedBody) return false;
+    return (meets_[static_cast<std::size_t>(x.layer)] >> y.layer) & 1u;
+  }
+  if (a.kind == Kind::Rigid && b.kind == Kind::Rigid) {
+    const auto& x = static_cast<const Body&>(a);
+    const auto& y = static_cast<const Body&>(b);
+    return x.solid && y.solid && x.space == y.space && (x.meetsMask & y.layerBits) != 0;
+  }
+  const auto& r = static_cast<const Body&>(a.kind == Kind::Rigid ? a : b);
+  const auto& v = static_cast<const Volume&>(a.kind == Kind::Rigid ? b : a);
+  if (!r.solid || v.trigger || v.proxy || v.attachedBody == r.rb || v.space != r.space) return false;
+  return (r.meetsMask >> v.layer) & 1u;
+}
+
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<World>(this)) {
+  layers_["Default"] = 0;
+  meets_.assign(1, 1u);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  for (auto& [order, v] : volumes_) {
+    if (v->inWorld) world_->dynamics.removeCollisionObject(&v->object);
+    v->collider->system_ = nullptr;
+  }
+  for (auto& [order, b] : bodies_) {
+    if (b->inWorld) world_->dynamics.removeRigidBody(b->rigid.get());
+    b->rb->system_ = nullptr;
+  }
+  for (auto* l : layerRules_) l->system_ = nullptr;
+  for (auto* s : settings_) s->system_ = nullptr;
+  volumes_.clear();
+  bodies_.clear();
+  world_.reset();
+}
+
+PhysicsSystem* PhysicsSystem::current() {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->system<PhysicsSystem>() : nullptr;
+}
+
+// ---- registration ---------------------------------------------------------------------------
+
+void PhysicsSystem::add(Collider& c) {
+  if (c.system_) return;
+  auto v = std::make_unique<Volume>();
+  v->collider = &c;
+  v->order = nextOrder_++;
+  v->owner = &c.gameObject();
+  v->object.setUserPointer(static_cast<Entry*>(v.get()));
+  c.system_ = this;
+  volumeOf_[&c] = v.get();
+  volumes_[v->order] = std::move(v);
+}
+
+void PhysicsSystem::remove(Collider& c) {
+  auto it = volumeOf_.find(&c);
+  c.system_ = nullptr;
+  if (it == volumeOf_.end()) return;
+  Volume* v = it->second;
+  if (v->inWorld) world_->dynamics.removeCollisionObject(&v->object);
+  const std::uint64_t order = v->order;
+  std::erase_if(inside_, [order](const auto& p) { return p.first == order || p.second == order; });
+  volumeOf_.erase(it);
+  volumes_.erase(order);
+}
+
+void PhysicsSystem::leaveAll(const Collider& c) {
+  auto it = volumeOf_.find(&c);
+  if (it == volumeOf_.end()) return;
+  const std::uint64_t order = it->second->order;
+  std::erase_if(inside_, [order](const auto& p) { return p.first == order || p.second == order; });
+}
+
+void PhysicsSystem::add(RigidBody& b) {
+  if (b.system_) return;
+  auto body = std::make_unique<Body>();
+  body->rb = &b;
+  body->order = nextOrder_++;
+  b.system_ = this;
+  bodyOf_[&b] = body.get();
+  bodies_[body->order] = std::move(body);
+  ++bodyEpoch_;
+}
+
+void PhysicsSystem::remove(RigidBody& b) {
+  auto it = bodyOf_.find(&b);
+  b.system_ = nullptr;
+  if (it == bodyOf_.end()) return;
+  Body* body = it->second;
+  if (body->inWorld) world_->dynamics.removeRigidBody(body->rigid.get());
+  for (auto& [order, v] : volumes_)
+    if (v->attached == body) v->attached = nullptr;
+  const std::uint64_t order = body->order;
+  bodyOf_.erase(it);
+  bodies_.erase(order);
+  ++bodyEpoch_;
+}
+
+void PhysicsSystem::add(CollisionLayers& l) {
+  if (l.system_) return;
+  l.system_ = this;
+  layerRules_.push_back(&l);
+}
+void PhysicsSystem::remove(CollisionLayers& l) {
+  l.system_ = nullptr;
+  std::erase(layerRules_, &l);
+  if (ruleSource_ == &l) ruleSource_ = nullptr;
+}
+void PhysicsSystem::add(PhysicsSettings& s) {
+  if (s.system_) return;
+  s.system_ = this;
+  settings_.push_back(&s);
+}
+void PhysicsSystem::remove(PhysicsSettings& s) {
+  s.system_ = nullptr;
+  std::erase(settings_, &s);
+}
+
+bool PhysicsSystem::inside(const Collider& trigger, const Collider& other) const {
+  auto t = volumeOf_.find(&trigger);
+  auto o = volumeOf_.find(&other);
+  if (t == volumeOf_.end() || o == volumeOf_.end()) return false;
+  return std::binary_search(inside_.begin(), inside_.end(), std::make_pair(t->second->order, o->second->order));
+}
+std::size_t PhysicsSystem::colliderCount() const { return volumes_.size(); }
+std::size_t PhysicsSystem::bodyCount() const { return bodies_.size(); }
+
+// ---- layers ---------------------------------------------------------------------------------
+
+int PhysicsSystem::layerIndex(const std::string& name) {
+  if (auto it = layers_.find(name); it != layers_.end()) return it->second;
+  if (static_cast<int>(layers_.size()) >= kMaxLayers) {
+    Log::write("physics: more than 64 collision layers; '" + name + "' is treated as \"Default\"");
+    layers_[name] = 0;
+    return 0;
+  }
+  const int index = static_cast<int>(layers_.size());
+  layers_[name] = index;
+  meets_.push_back(0);
+  for (const auto& [other, j] : layers_) {
+    if (j == index && other != name) continue;
+    const bool meet = !ruleSource_ || ruleSource_->meets(name, other);
+    if (!meet) continue;
+    meets_[static_cast<std::size_t>(index)] |= std::uint64_t{1} << j;
+    meets_[static_cast<std::size_t>(j)] |= std::uint64_t{1} << index;
+  }
+  refilterAll_ = true;  // a new layer row may change what existing pairs see
+  return index;
+}
+
+void PhysicsSystem::reconcileLayers() {
+  const CollisionLayers* source = nullptr;
+  for (auto* l : layerRules_)
+    if (l->alive()) {
+      source = l;
+      break;
+    }
+  const bool same = source == ruleSource_ && rulesKnown_ &&
+                    (!source || (source->ignore == ruleIgnore_ && source->only == ruleOnly_));
+  if (same) return;
+  ruleSource_ = source;
+  rulesKnown_ = true;
+  ruleIgnore_ = source ? source->ignore : std::vector<std::string>{};
+  ruleOnly_ = source ? source->only : std::vector<std::string>{};
+  if (source)
+    for (const auto& bad : source->unreadableRules())
+      Log::write("CollisionLayers on " + source->gameObject().path() + ": " + bad + "; left out");
+  meets_.assign(meets_.size(), 0);
+  for (const auto& [a, i] : layers_)
+    for (const auto& [b, j] : layers_)
+      if (!source || source->meets(a, b)) meets_[static_cast<std::size_t>(i)] |= std::uint64_t{1} << j;
+  refilterAll_ = true;
+}
+
+// ---- the step -------------------------------------------------------------------------------
+
+void PhysicsSystem::fixedStep(double dt) {
+  reconcileLayers();
+  reconcile();
+  prepareBodies(dt);
+  world_->dynamics.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+  writeBack();
+  applyRootMotion();
+  syncVolumes(true);
+  world_->dynamics.computeOverlappingPairs();
+  collectEntries();
+  deliver();
+}
+
+void PhysicsSystem::reconcile() {
+  const bool refilter = refilterAll_;
+  refilterAll_ = false;
+  // Bodies first: whether a body is dynamic decides how its colliders take part.
+  for (auto& [order, b] : bodies_) {
+    RigidBody& rb = *b->rb;
+    const bool dynamic = !rb.isKinematic;
+    if (dynamic != b->dynamic) {
+      b->dynamic = dynamic;
+      ++bodyEpoch_;
+    }
+    b->wanted = dynamic && rb.activeInHierarchy();
+    if (b->lineage.refresh(rb.gameObject())) b->space = b->lineage.canvas();
+    b->candidates.clear();
+    b->partVolumes.clear();
+    b->moved = false;
+  }
+
+  for (auto& [order, vp] : volumes_) {
+    Volume& v = *vp;
+    Collider& c = *v.collider;
+    const GameObject& o = *v.owner;
+    const bool want = c.enabled() && o.activeInHierarchy();
+    bool filterChanged = refilter;
+    if (v.lineage.refresh(o) || v.epoch != bodyEpoch_) {
+      v.epoch = bodyEpoch_;
+      const GameObject* space = v.lineage.canvas();
+      const RigidBody* carrier = nullptr;
+      Body* carrierBody = nullptr;
+      for (const GameObject* p : v.lineage.chain)
+        if (auto* rb = p->getComponent<RigidBody>()) {
+          if (auto it = bodyOf_.find(rb); it != bodyOf_.end()) {
+            carrier = rb;
+            carrierBody = it->second;
+            break;
+          }
+        }
+      filterChanged |= space != v.space || carrier != v.attachedBody;
+      v.space = space;
+      v.attachedBody = carrier;
+      v.attached = carrierBody;
+    }
+    const bool proxy = !c.isTrigger && v.attached && v.attached->dynamic && &v.attached->rb->gameObject() == &o;
+    if (c.layer != v.layerName) {
+      v.layerName = c.layer;
+      const int layer = layerIndex(c.layer);
+      filterChanged |= layer != v.layer;
+      v.layer = layer;
+    }
+    filterChanged |= proxy != v.proxy || c.isTrigger != v.trigger;
+    v.proxy = proxy;
+    v.trigger = c.isTrigger;
+
+    if (!want) {
+      if (v.inWorld) {
+        world_->dynamics.removeCollisionObject(&v.object);
+        v.inWorld = false;
+      }
+      continue;
+    }
+
+    const Pose pose = poseOf(o);
+    bool known = true;
+    const ShapeDims dims = shapeDims(c, pose.scale, &known);
+    if (!known && !v.reportedShape) {
+      v.reportedShape = true;
+      Log::write("Collider on " + o.path() + ": unknown shape '" + c.shape + "', taken as a box");
+    }
+    const bool shapeChanged = !v.shape || !(dims == v.dims);
+    if (shapeChanged) {
+      v.dims = dims;
+      v.shape = makeShape(dims);
+    }
+    const bool moved = !v.posed || !(pose == v.pose);
+    if (moved) {
+      v.pose = pose;
+      v.posed = true;
+      v.object.setWorldTransform(shapePose(pose.position, pose.rotation, pose.scale, c.center));
+    }
+    if (!v.inWorld || filterChanged || shapeChanged) {
+      if (v.inWorld) world_->dynamics.removeCollisionObject(&v.object);
+      v.object.setCollisionShape(v.shape.get());
+      int flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+      if (v.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      v.object.setCollisionFlags(flags);
+      v.object.forceActivationState(ACTIVE_TAG);
+      world_->dynamics.addCollisionObject(&v.object, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+      v.inWorld = true;
+    } else if (moved) {
+      v.object.forceActivationState(ACTIVE_TAG);  // wakes the bodies it pushes
+      world_->dynamics.updateSingleAabb(&v.object);
+    } else {
+      v.object.forceActivationState(ISLAND_SLEEPING);
+    }
+    if (!c.isTrigger && v.attached && &v.attached->rb->gameObject() == &o) {
+      v.attached->candidates.push_back(Body::Part{v.order, dims, c.center, v.layer});
+      v.attached->partVolumes.push_back(&v);
+    }
+  }
+
+  for (auto& [order, bp] : bodies_) {
+    Body& b = *bp;
+    bool rebuilt = false;
+    if (!(b.candidates == b.parts) || (b.wanted && !b.rigid)) {
+      b.parts = b.candidates;
+      rebuilt = true;
+      if (b.inWorld) {
+        world_->dynamics.removeRigidBody(b.rigid.get());
+        b.inWorld = false;
+      }
+      b.layerBits = b.meetsMask = 0;
+      b.partShapes.clear();
+      b.compound = std::make_unique<btCompoundShape>();
+      for (const auto& p : b.parts) {
+        const Pose pose = poseOf(b.rb->gameObject());
+        b.partShapes.push_back(makeShape(p.dims));
+        b.compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(pose.scale * p.center)),
+                                  b.partShapes.back().get());
+        b.layerBits |= std::uint64_t{1} << p.layer;
+        b.meetsMask |= meets_[static_cast<std::size_t>(p.layer)];
+      }
+      b.solid = !b.parts.empty();
+      if (!b.ghost) b.ghost = std::make_unique<btSphereShape>(0.5f);
+      btCollisionShape* shape = b.solid ? static_cast<btCollisionShape*>(b.compound.get()) : b.ghost.get();
+      if (!b.rigid) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape);
+        b.rigid = std::make_unique<btRigidBody>(info);
+        b.rigid->setUserPointer(static_cast<Entry*>(&b));
+        b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      } else {
+        b.rigid->setCollisionShape(shape);
+      }
+      b.lastMass = -1.0f;
+      float smallest = 0.5f;
+      for (const auto& p : b.parts) {
+        const float m = p.dims.kind == ShapeDims::Box ? std::min({p.dims.halfExtents.x, p.dims.halfExtents.y, p.dims.halfExtents.z})
+                                                      : p.dims.radius;
+        smallest = std::min(smallest, m);
+      }
+      // Fast bodies sweep their motion so they cannot pass through thin walls.
+      b.rigid->setCcdMotionThreshold(smallest);
+      b.rigid->setCcdSweptSphereRadius(0.5f * smallest);
+    } else if (refilter && b.inWorld) {
+      b.layerBits = b.meetsMask = 0;
+      for (const auto& p : b.parts) {
+        b.layerBits |= std::uint64_t{1} << p.layer;
+        b.meetsMask |= meets_[static_cast<std::size_t>(p.layer)];
+      }
+      world_->dynamics.removeRigidBody(b.rigid.get());
+      b.inWorld = false;
+    }
+    (void)rebuilt;
+    if (b.wanted && !b.inWorld) {
+      world_->dynamics.addRigidBody(b.rigid.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+      b.inWorld = true;
+      b.written = false;  // start from the object's pose
+    } else if (!b.wanted && b.inWorld) {
+      world_->dynamics.removeRigidBody(b.rigid.get());
+      b.inWorld = false;
+    }
+  }
+}
+
+void PhysicsSystem::prepareBodies(double dt) {
+  for (auto& [order, bp] : bodies_) {
+    Body& b = *bp;
+    if (!b.inWorld) continue;
+    RigidBody& rb = *b.rb;
+    btRigidBody& r = *b.rigid;
+    const Transform& t = rb.transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    if (!b.written || pos != b.lastPos || rot != b.lastRot) {
+      // Moved by code (or new): the body starts from where its object is.
+      const btTransform pose(toBt(rot), toBt(pos));
+      r.setWorldTransform(pose);
+      r.setInterpolationWorldTransform(pose);
+      world_->dynamics.updateSingleAabb(&r);
+      r.activate(true);
+    }
+    const int k = rb.constraints();
+    r.setLinearFactor(factors(k, FreezePositionX, FreezePositionY, FreezePositionZ));
+    r.setAngularFactor(factors(k, FreezeRotationX, FreezeRotationY, FreezeRotationZ));
+    const float mass = std::max(rb.mass, 1e-4f);
+    if (mass != b.lastMass) {
+      btVector3 inertia(0, 0, 0);
+      r.getCollisionShape()->calculateLocalInertia(mass, inertia);
+      r.setMassProps(mass, inertia);
+      r.updateInertiaTensor();
+      b.lastMass = mass;
+    }
+    const float keep = 1.0f / (1.0f + std::max(0.0f, rb.drag) * static_cast<float>(dt));
+    const Vec3 v = frozenMove(rb.velocity, k) * keep;
+    Vec3 w = rb.angularVelocity;
+    if (k & FreezeRotationX) w.x = 0.0f;
+    if (k & FreezeRotationY) w.y = 0.0f;
+    if (k & FreezeRotationZ) w.z = 0.0f;
+    if (toBt(v) != r.getLinearVelocity() || toBt(w) != r.getAngularVelocity()) r.activate(true);
+    r.setLinearVelocity(toBt(v));
+    r.setAngularVelocity(toBt(w));
+    Vec3 g(0.0f);
+    if (rb.useGravity) {
+      const PhysicsSettings* s = settings_.empty() ? nullptr : settings_.front();
+      const Vec3 base = b.space ? (s ? s->canvasGravity : Vec3(0.0f, -9.81f, 0.0f))
+                                : (s ? s->gravity : Vec3(0.0f, -9.81f, 0.0f));
+      g = base * rb.gravityScale;
+    }
+    r.setGravity(toBt(g));
+  }
+}
+
+void PhysicsSystem::writeBack() {
+  for (auto& [order, bp] : bodies_) {
+    Body& b = *bp;
+    if (!b.inWorld) continue;
+    RigidBody& rb = *b.rb;
+    const btRigidBody& r = *b.rigid;
+    rb.velocity = fromBt(r.getLinearVelocity());
+    rb.angularVelocity = fromBt(r.getAngularVelocity());
+    if (b.written && !r.isActive()) continue;
+    const btTransform& pose = r.getWorldTransform();
+    Transform& t = rb.transform();
+    t.setPosition(fromBt(pose.getOrigin()));
+    t.setRotation(fromBt(pose.getRotation()));
+    b.lastPos = t.position();
+    b.lastRot = t.rotation();
+    b.written = true;
+    b.moved = true;
+  }
+}
+
+void PhysicsSystem::applyRootMotion() {
+  for (auto& [order, bp] : bodies_) {
+    Body& b = *bp;
+    RigidBody& rb = *b.rb;
+    if (rb.pendingMove == Vec3(0.0f) && isIdentity(rb.pendingTurn)) continue;
+    const Vec3 wanted = frozenMove(rb.pendingMove, rb.constraints());
+    const Quat turn = frozenTurn(rb.pendingTurn, rb.constraints());
+    rb.pendingMove = Vec3(0.0f);
+    rb.pendingTurn = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (!rb.activeInHierarchy()) continue;
+
+    Transform& t = rb.transform();
+    const Pose start = poseOf(rb.gameObject());
+    // The solid colliders on the body's own object are what must not pass through anything.
+    std::vector<std::pair<const btConvexShape*, btTransform>> shapes;
+    for (Volume* v : b.partVolumes)
+      if (v->shape) shapes.emplace_back(v->shape.get(), shapePose(start.position, start.rotation, start.scale, v->collider->center));
+    auto accept = [this, &b](const Entry& e) {
+      if (e.kind == Kind::Rigid) {
+        const auto& o = static_cast<const Body&>(e);
+        return &o != &b && o.solid && o.inWorld && o.space == b.space && (b.meetsMask & o.layerBits) != 0;
+      }
+      const auto& v = static_cast<const Volume&>(e);
+      return !v.trigger && !v.proxy && v.attachedBody != b.rb && v.space == b.space &&
+             ((b.meetsMask >> v.layer) & 1u) != 0;
+    };
+    // How far along `move` the shapes get from `offset` before something stops them.
+    auto sweep = [&](const Vec3& offset, const Vec3& move, btVector3& normal) {
+      float fraction = 1.0f;
+      const float len = glm::length(move);
+      if (len < 1e-7f) return 0.0f;
+      for (const auto& [shape, pose] : shapes) {
+        btTransform from = pose;
+        from.setOrigin(from.getOrigin() + toBt(offset));
+        btTransform to = from;
+        to.setOrigin(from.getOrigin() + toBt(move));
+        SweepCallback cb(from.getOrigin(), to.getOrigin(), accept);
+        world_->dynamics.convexSweepTest(shape, from, to, cb);
+        if (cb.hasHit() && cb.m_closestHitFraction < fraction) {
+          fraction = cb.m_closestHitFraction;
+          normal = cb.m_hitNormalWorld;
+        }
+      }
+      if (fraction >= 1.0f) return len;
+      return std::max(0.0f, fraction * len - kSkin);
+    };
+    Vec3 moved(0.0f);
+    const float len = glm::length(wanted);
+    if (len > 0.0f) {
+      if (shapes.empty()) {
+        moved = wanted;
+      } else {
+        btVector3 n(0, 0, 0);
+        const float got = sweep(Vec3(0.0f), wanted, n);
+        moved = wanted / len * got;
+        if (got < len && n.length2() > 0) {
+          // Slide along what stopped us, still minus the frozen axes.
+          const Vec3 normal = glm::normalize(fromBt(n));
+          Vec3 rest = wanted - moved;
+          rest = frozenMove(rest - normal * glm::dot(rest, normal), rb.constraints());
+          const float restLen = glm::length(rest);
+          btVector3 n2;
+          if (restLen > 1e-6f) moved += rest / restLen * sweep(moved, rest, n2);
+        }
+      }
+    }
+    t.setPosition(start.position + moved);
+    t.setRotation(turn * start.rotation);
+    b.moved = true;
+    if (b.inWorld) {
+      const btTransform pose(toBt(t.rotation()), toBt(t.position()));
+      b.rigid->setWorldTransform(pose);
+      b.rigid->setInterpolationWorldTransform(pose);
+      b.rigid->activate(true);
+      world_->dynamics.updateSingleAabb(b.rigid.get());
+      b.lastPos = t.position();
+      b.lastRot = t.rotation();
+      b.written = true;
+    }
+    // Later bodies sweep against where this one now stands.
+    for (auto& [vo, v] : volumes_)
+      if (v->attached == &b && v->inWorld) {
+        const Pose p = poseOf(*v->owner);
+        v->pose = p;
+        v->object.setWorldTransform(shapePose(p.position, p.rotation, p.scale, v->collider->center));
+        world_->dynamics.updateSingleAabb(&v->object);
+      }
+  }
+}
+
+void PhysicsSystem::syncVolumes(bool bodyVolumesOnly) {
+  for (auto& [order, vp] : volumes_) {
+    Volume& v = *vp;
+    if (!v.inWorld || (bodyVolumesOnly && (!v.attached || !v.attached->moved))) continue;
+    const Pose pose = poseOf(*v.owner);
+    if (v.posed && pose == v.pose) continue;
+    v.pose = pose;
+    v.posed = true;
+    v.object.setWorldTransform(shapePose(pose.position, pose.rotation, pose.scale, v.collider->center));
+    world_->dynamics.updateSingleAabb(&v.object);
+  }
+}
+
+void PhysicsSystem::collectEntries() {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> now;
+  btBroadphasePairArray& pairs = world_->dynamics.getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const btBroadphasePair& pair = pairs[i];
+    Entry* ea = entryOf(pair.m_pProxy0);
+    Entry* eb = entryOf(pair.m_pProxy1);
+    if (ea->kind != Kind::Volume || eb->kind != Kind::Volume) continue;
+    const auto& a = static_cast<const Volume&>(*ea);
+    const auto& b = static_cast<const Volume&>(*eb);
+    if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
+                              pair.m_pProxy1->m_aabbMax))
+      continue;
+    if (!shapesOverlap(*a.shape, a.object.getWorldTransform(), *b.shape, b.object.getWorldTransform())) continue;
+    if (a.trigger) now.emplace_back(a.order, b.order);
+    if (b.trigger) now.emplace_back(b.order, a.order);
+  }
+  std::sort(now.begin(), now.end());
+  entered_.clear();
+  std::set_difference(now.begin(), now.end(), inside_.begin(), inside_.end(), std::back_inserter(entered_));
+  inside_ = std::move(now);
+}
+
+void PhysicsSystem::deliver() {
+  const auto entered = std::move(entered_);
+  entered_.clear();
+  for (const auto& [t, o] : entered) {
+    auto ti = volumes_.find(t);
+    auto oi = volumes_.find(o);
+    if (ti == volumes_.end() || oi == volumes_.end()) continue;
+    Handle<Collider> trigger(ti->second->collider);
+    Handle<Collider> other(oi->second->collider);
+    // An earlier event of this step may have switched either side off.
+    if (!trigger->enabled() || !trigger->activeInHierarchy() || !other->enabled() || !other->activeInHierarchy())
+      continue;
+    std::vector<Handle<Behaviour>> listeners;
+    for (const auto& c : trigger->gameObject().components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->alive()) listeners.emplace_back(b);
+    for (auto& h : listeners) {
+      Behaviour* b = h.get();
+      Collider* oc = other.get();
+      if (!oc || !trigger) break;
+      if (b && b->enabled && b->activeInHierarchy()) b->onTriggerEnter(*oc);
+    }
+  }
+}
+
+}  // namespace kb
