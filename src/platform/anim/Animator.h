@@ -2,6 +2,16 @@
 // Plays an animator controller (assets/controllers/NAME.json) on the object's rig
 // (assets/rigs/NAME.json). Triggers stay set until a transition consumes them or code clears
 // them. `currentState()` is the state on the first layer as of the latest animation step.
+//
+// The bones are the object's descendants named as the rig's bones (without a rig: as the tracks
+// of the controller's clips), found when the animator first steps. Each animation step takes at
+// most one transition: first the current state's own trigger (a transition from the state to
+// itself), which is consumed and keeps the state as it is; then transitions from any state (never
+// into the current state); then the current state's transitions, each in file order. Then the
+// state's time advances, the exit transition is taken at the clip's end, the bones are posed
+// (cross-fading from the pose at the moment of the transition) and root motion moves the object:
+// through its RigidBody when it has one, so freeze flags hold, else through its transform.
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +19,8 @@
 #include "platform/core/Component.h"
 
 namespace kb {
+
+class AnimatorPlayback;
 
 class Animator : public Component {
  public:
@@ -26,7 +38,13 @@ class Animator : public Component {
   const std::string& currentState() const { return state_; }
   bool isInState(const std::string& name) const { return state_ == name; }
   // The state machine's step writes the state; tests may put a character in a state directly.
+  // The next animation step enters it at its start, without a cross-fade.
   void setCurrentState(const std::string& name) { state_ = name; }
+
+  // Seconds of clip time into the current state, and the weight of the current state's pose in a
+  // cross-fade (1 when no fade runs), as of the latest animation step.
+  float stateTime() const;
+  float fadeWeight() const;
 
   // Records every set and clear as "set:NAME" / "clear:NAME", for tests of trigger order.
   void recordCalls(bool on) {
@@ -48,11 +66,17 @@ class Animator : public Component {
     r.op("ResetTrigger", &Animator::resetTrigger);
   }
 
+  void attached() override;
+  void detached() override;
+  // Animation system use: the playback state, created on first use.
+  AnimatorPlayback& playback();
+
  private:
   std::set<std::string> triggers_;
   std::string state_ = "Idle";
   bool recording_ = false;
   std::vector<std::string> calls_;
+  std::shared_ptr<AnimatorPlayback> playback_;
 };
 
 }  // namespace kb

@@ -1,12 +1,19 @@
 #pragma once
 // Clip-based animation for simple props (the crowd): named clips, wrap mode, cross-fade, time.
+// The clips (assets/clips) move the object's descendants named as their tracks, and the object
+// itself through a track named ".". A looping clip wraps its time when it is sampled, so a time
+// set beyond the clip's length starts the loop that far in; `time()` reads the unwrapped time.
+// A clip played once stops at its end, holding its last pose; its time then reads 0.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 
 namespace kb {
+
+class ClipPlayback;
 
 enum class WrapMode { Once, Loop };
 
@@ -25,6 +32,7 @@ class ClipAnimation : public Component {
   // Playback time of a clip, in seconds from its start.
   float time(const std::string& clip) const;
   void setTime(const std::string& clip, float seconds);
+  // The clip's length from its file; 0 for a clip the catalogue does not have.
   float length(const std::string& clip) const;
   bool has(const std::string& clip) const;
 
@@ -35,13 +43,24 @@ class ClipAnimation : public Component {
         .field("current", &ClipAnimation::current_);
   }
 
-  // Animation system use: advance the playing clip's time.
+  // The current clip's weight in a running cross-fade (1 when none runs).
+  float fadeWeight() const { return fadeTotal_ > 0.0f ? 1.0f - fadeLeft_ / fadeTotal_ : 1.0f; }
+
+  // Animation system use: advance the playing clip's time, then pose the object.
   void advance(float dt);
+  void attached() override;
+  void detached() override;
+  ClipPlayback& playback();
+  bool autoPlayDone = false;  // playAutomatically was looked at
 
  private:
   std::string current_;
   std::map<std::string, float> times_;
   float fadeLeft_ = 0.0f;
+  float fadeTotal_ = 0.0f;
+  bool fadeStarted_ = false;  // a cross-fade began since the last pose
+  std::shared_ptr<ClipPlayback> playback_;
+  friend class ClipPlayback;
 };
 
 }  // namespace kb

@@ -1,5 +1,7 @@
 #pragma once
 // A burst of sparks, as far as the game needs one: its main duration, and what the renderer draws.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -21,6 +23,19 @@ class ParticleSystem : public Component {
   void advance(float dt);
 
   void activeChanged(bool nowActive) override;
+  void attached() override;
+  void detached() override;
+
+  // What the renderer draws: each spark of the burst flies out from the object's position along
+  // its own fixed direction, falls a little and fades out over the main duration. A pure function
+  // of the elapsed time, so a burst looks the same every run. Empty when not playing.
+  struct Spark {
+    Vec3 position{0.0f};
+    float size = 0.0f;
+    Color color{1.0f};
+  };
+  std::vector<Spark> sparks() const;
+  bool everPlayed() const { return everPlayed_; }
 
   template <class R>
   static void reflect(R& r) {
@@ -35,6 +50,7 @@ class ParticleSystem : public Component {
 
  private:
   bool playing_ = false;
+  bool everPlayed_ = false;
   float elapsed_ = 0.0f;
 };
 

@@ -1,0 +1,68 @@
+#include "platform/anim/ClipPlayback.h"
+
+#include <set>
+
+#include "platform/anim/ClipAnimation.h"
+#include "platform/core/Catalogue.h"
+#include "platform/core/Log.h"
+
+namespace kb {
+
+namespace {
+std::shared_ptr<const Clip> load(const Catalogue& catalogue, const std::string& name, const std::string& who) {
+  try {
+    return AnimAssets::clip(catalogue, name);
+  } catch (const AnimAssetError& e) {
+    // Logged once per clip and object: the failure is cached, so later lookups fail quietly.
+    static std::set<std::string> reported;
+    if (reported.insert(who + "|" + name).second) Log::write("ClipAnimation on " + who + ": " + e.what());
+    return nullptr;
+  }
+}
+}  // namespace
+
+void ClipPlayback::bind(ClipAnimation& anim, const Catalogue& catalogue) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  std::vector<std::string> clipNames = anim.clips;
+  clipNames.push_back(anim.playAutomatically);
+  clipNames.push_back(anim.current());
+  for (const auto& n : clipNames) {
+    if (n.empty()) continue;
+    if (auto c = load(catalogue, n, anim.gameObject().path()))
+      for (const auto& t : c->tracks)
+        if (seen.insert(t.bone).second) names.push_back(t.bone);
+  }
+  bones_.bind(anim.gameObject(), names, nullptr);
+  last_ = bones_.rest();
+}
+
+void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogue) {
+  if (!anim.autoPlayDone) {
+    anim.autoPlayDone = true;
+    if (anim.current().empty() && !anim.playAutomatically.empty()) anim.play(anim.playAutomatically);
+  }
+  if (anim.current().empty()) return;
+  if (!bones_.bound()) bind(anim, catalogue);
+  if (anim.fadeStarted_) {
+    anim.fadeStarted_ = false;
+    from_ = last_;
+  }
+  const std::string name = anim.current();
+  anim.advance(dt);
+  auto clip = load(catalogue, name, anim.gameObject().path());
+  if (!clip) return;
+  const bool once = anim.wrapMode == WrapMode::Once;
+  const float t = anim.times_[name];
+  bones_.sample(*clip, clipTime(*clip, t, !once), work_);
+  if (anim.fadeWeight() < 1.0f) blendPose(from_, work_, anim.fadeWeight());
+  bones_.apply(work_);
+  std::swap(last_, work_);
+  if (once && t >= clip->length) {
+    // Played once to its end: it stops where it ended, and a new play starts from the top.
+    anim.times_[name] = 0.0f;
+    if (anim.current_ == name) anim.current_.clear();
+  }
+}
+
+}  // namespace kb

@@ -1,0 +1,26 @@
+#pragma once
+// The animation components attached to live scenes, in attach order, so the animation step does
+// not walk the whole scene tree each frame.
+#include <algorithm>
+#include <vector>
+
+namespace kb {
+
+template <class T>
+class LiveList {
+ public:
+  static std::vector<T*>& all() {
+    static std::vector<T*> items;
+    return items;
+  }
+  static void add(T* c) {
+    auto& v = all();
+    if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+  }
+  static void remove(T* c) {
+    auto& v = all();
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+  }
+};
+
+}  // namespace kb

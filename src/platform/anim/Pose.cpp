@@ -1,0 +1,106 @@
+#include "platform/anim/Pose.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace kb {
+
+namespace {
+void collectByName(GameObject& o, std::unordered_map<std::string, GameObject*>& out) {
+  for (const auto& ch : o.children()) {
+    out.emplace(ch->name, ch.get());  // the first (shallowest-first in depth order) match wins
+    collectByName(*ch, out);
+  }
+}
+}  // namespace
+
+void PoseBinding::bind(GameObject& root, const std::vector<std::string>& names, const Rig* rig) {
+  std::unordered_map<std::string, GameObject*> byName;
+  collectByName(root, byName);
+  names_.clear();
+  objects_.clear();
+  rest_.clear();
+  missing_.clear();
+  trackBones_.clear();
+  for (const auto& n : names) {
+    if (std::find(names_.begin(), names_.end(), n) != names_.end()) continue;
+    GameObject* o = nullptr;
+    if (n == ".") o = &root;
+    else if (auto it = byName.find(n); it != byName.end()) o = it->second;
+    if (!o) missing_.push_back(n);
+    names_.push_back(n);
+    objects_.emplace_back(o);
+    BonePose rest;
+    const int ri = rig ? rig->indexOf(n) : -1;
+    if (ri >= 0) {
+      rest.position = rig->bones[static_cast<std::size_t>(ri)].position;
+      rest.rotation = rig->bones[static_cast<std::size_t>(ri)].rotation;
+    } else if (o) {
+      rest.position = o->transform().localPosition;
+      rest.rotation = o->transform().localRotation;
+    }
+    rest_.push_back(rest);
+  }
+  bound_ = true;
+}
+
+const std::vector<int>& PoseBinding::tracksOf(const Clip& clip) {
+  auto it = trackBones_.find(&clip);
+  if (it != trackBones_.end()) return it->second;
+  std::vector<int> idx;
+  for (const auto& t : clip.tracks) {
+    auto n = std::find(names_.begin(), names_.end(), t.bone);
+    idx.push_back(n == names_.end() ? -1 : static_cast<int>(n - names_.begin()));
+  }
+  return trackBones_.emplace(&clip, std::move(idx)).first->second;
+}
+
+void PoseBinding::sample(const Clip& clip, float t, Pose& out) {
+  out = rest_;
+  const auto& idx = tracksOf(clip);
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+    if (idx[i] < 0) continue;
+    const BoneTrack& track = clip.tracks[i];
+    BonePose& p = out[static_cast<std::size_t>(idx[i])];
+    if (!track.rotation.empty()) p.rotation = glm::normalize(p.rotation * track.rotationAt(t));
+    if (!track.position.empty()) p.position += track.positionAt(t);
+  }
+}
+
+void PoseBinding::apply(const Pose& pose) const {
+  const std::size_t n = std::min(pose.size(), objects_.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (GameObject* o = objects_[i].get()) {
+      o->transform().localPosition = pose[i].position;
+      o->transform().localRotation = pose[i].rotation;
+    }
+  }
+}
+
+Pose PoseBinding::current() const {
+  Pose p = rest_;
+  for (std::size_t i = 0; i < objects_.size(); ++i)
+    if (GameObject* o = objects_[i].get()) p[i] = {o->transform().localPosition, o->transform().localRotation};
+  return p;
+}
+
+void blendPose(const Pose& from, Pose& to, float w) {
+  if (w >= 1.0f) return;
+  const std::size_t n = std::min(from.size(), to.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    to[i].position = glm::mix(from[i].position, to[i].position, w);
+    to[i].rotation = slerp(from[i].rotation, to[i].rotation, w);
+  }
+}
+
+float clipTime(const Clip& clip, float t, bool looping) {
+  if (clip.length <= 0.0f) return 0.0f;
+  if (looping) {
+    const float w = std::fmod(t, clip.length);
+    return w < 0.0f ? w + clip.length : w;
+  }
+  return std::clamp(t, 0.0f, clip.length);
+}
+
+}  // namespace kb

@@ -1,0 +1,53 @@
+#pragma once
+// The bones one animated object drives, their rest pose, and clip sampling and blending onto them.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimAssets.h"
+#include "platform/core/GameObject.h"
+
+namespace kb {
+
+struct BonePose {
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+using Pose = std::vector<BonePose>;
+
+class PoseBinding {
+ public:
+  // Finds each named bone among `root`'s descendants (first match, depth first; "." is `root`
+  // itself). With a rig, the rest pose is the rig's; otherwise it is each bone's local transform now.
+  // Names not found are listed in `missing()`.
+  void bind(GameObject& root, const std::vector<std::string>& names, const Rig* rig);
+  bool bound() const { return bound_; }
+  std::size_t size() const { return names_.size(); }
+  const std::vector<std::string>& missing() const { return missing_; }
+  const Pose& rest() const { return rest_; }
+
+  // The pose of `clip` at clip time `t`: bones it has no track for stay at rest.
+  void sample(const Clip& clip, float t, Pose& out);
+  // Writes a pose onto the bone objects (bones destroyed meanwhile are skipped).
+  void apply(const Pose& pose) const;
+  // Reads the bones' local transforms as they are now.
+  Pose current() const;
+
+ private:
+  const std::vector<int>& tracksOf(const Clip& clip);
+
+  bool bound_ = false;
+  std::vector<std::string> names_;
+  std::vector<Handle<GameObject>> objects_;
+  Pose rest_;
+  std::vector<std::string> missing_;
+  std::map<const Clip*, std::vector<int>> trackBones_;  // per clip: bone index of each track
+};
+
+// to = from blended toward to by weight w (0: all `from`, 1: all `to`).
+void blendPose(const Pose& from, Pose& to, float w);
+
+// Clip time wrapped into a looping clip or clamped into a clip played once.
+float clipTime(const Clip& clip, float t, bool looping);
+
+}  // namespace kb

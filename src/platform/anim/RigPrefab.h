@@ -1,0 +1,26 @@
+#pragma once
+// A rig turned into scene objects: one object per bone, named as the bone, placed at its rest
+// offset under its parent bone (root bones under the animated object), with a Shape component per
+// shape of the bone. Colour names resolve through `colours` first, then the rig's palette, so one
+// rig dresses several fighters (gloves, shorts, skin).
+//
+// The fighter prefabs carry these objects: `rigPrefabChildren` gives them in the scene-file format
+// (the "children" of the prefab's root object), so a prefab is generated once from the rig and then
+// edited by hand (colliders and tags on fist and foot bones, hit zones on the torso and head).
+// `buildRigBones` does the same in code, for tests and benchmarks.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimAssets.h"
+
+namespace kb {
+
+class GameObject;
+class Scene;
+
+Json rigPrefabChildren(const Rig& rig, const std::map<std::string, Color>& colours = {});
+std::vector<GameObject*> buildRigBones(Scene& scene, GameObject& root, const Rig& rig,
+                                       const std::map<std::string, Color>& colours = {});
+
+}  // namespace kb

@@ -1,0 +1,95 @@
+// The timed panels that lead into training without any input.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/core/Binding.h"
+#include "training/TrainingFixture.h"
+#include "training/panels/SceneAfterDelay.h"
+#include "training/panels/trainPanel.h"
+
+namespace kb {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Panels : ::testing::Test {
+  void SetUp() override { test::registerForTraining(); }
+  test::TestEngine t;
+};
+
+TEST_F(Panels, TrainPanelSwapsBothPanelsFourSecondsAfterStart) {
+  Scene& s = t.newScene("Intro");
+  GameObject* mainPanel = s.createObject("Main");
+  mainPanel->setActive(false);
+  GameObject* intro = s.createObject("Intro");
+  auto* p = s.createObject("Panels")->addComponent<trainPanel>();
+  p->mainPanel = mainPanel;
+  p->trainPanels = intro;
+  t.step();  // starts
+  t.run(4.0 - 1.0 / 60);
+  EXPECT_FALSE(mainPanel->activeSelf());
+  EXPECT_TRUE(intro->activeSelf());
+  t.step();
+  EXPECT_TRUE(mainPanel->activeSelf());
+  EXPECT_FALSE(intro->activeSelf());
+}
+
+TEST_F(Panels, TrainPanelCalledEarlyShowsTheMainPanelAtOnce) {
+  Scene& s = t.newScene("Intro");
+  GameObject* mainPanel = s.createObject("Main");
+  mainPanel->setActive(false);
+  GameObject* intro = s.createObject("Intro");
+  auto* p = s.createObject("Panels")->addComponent<trainPanel>();
+  p->mainPanel = mainPanel;
+  p->trainPanels = intro;
+  t.step();
+  callOperation(*p, "Trainng", Json());
+  EXPECT_TRUE(mainPanel->activeSelf());
+  EXPECT_TRUE(intro->activeSelf());
+  t.run(4.0);
+  EXPECT_TRUE(mainPanel->activeSelf());
+  EXPECT_FALSE(intro->activeSelf());
+}
+
+struct SceneChange {
+  const char* type;
+  double seconds;
+};
+
+class NextScene : public Panels, public ::testing::WithParamInterface<SceneChange> {
+ protected:
+  void SetUp() override {
+    Panels::SetUp();
+    dir = fs::temp_directory_path() / ("kb_panels_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "Training1.json") << R"({"objects":[{"name":"Gym"}]})";
+    t.engine().catalogue().add("scenes", "Training1", dir / "scenes" / "Training1.json");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_P(NextScene, LoadsByItselfAfterItsDelay) {
+  const SceneChange c = GetParam();
+  Json doc = Json::parse(R"({"objects":[{"name":"Lead","components":[{"type":")" + std::string(c.type) +
+                         R"(","BuilNameIdex":"Training1"}]}]})");
+  test::loadScene(t, "Lead", doc);
+  t.step();  // starts
+  t.run(c.seconds - 1.0 / 60);
+  EXPECT_EQ(t.engine().scene().name(), "Lead");
+  t.step();
+  EXPECT_EQ(t.engine().scene().name(), "Training1");
+  EXPECT_NE(t.engine().scene().findByPath("Gym"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, NextScene,
+                         ::testing::Values(SceneChange{"Training", 3.0}, SceneChange{"Tutorial", 12.0}),
+                         [](const auto& info) { return std::string(info.param.type); });
+
+}  // namespace
+}  // namespace kb
