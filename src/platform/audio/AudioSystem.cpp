@@ -15,7 +15,7 @@ constexpr std::size_t kRecordLimit = 100000;
 constexpr double kForever = std::numeric_limits<double>::infinity();
 }  // namespace
 
-AudioSystem::AudioSystem(Engine& engine, const ClipLibrary& clips) : engine_(engine), clips_(clips) {}
+AudioSystem::AudioSystem(Engine& engine, ClipLibrary clips) : engine_(engine), clips_(std::move(clips)) {}
 
 AudioSystem* AudioSystem::current() {
   Engine* e = Engine::currentOrNull();
@@ -99,7 +99,8 @@ void AudioSystem::stop(AudioSource& source) {
 
 bool AudioSystem::isPlaying(const AudioSource& source) const {
   auto it = playing_.find(&source);
-  return it != playing_.end() && now() < it->second.endsAt;
+  // The handle check guards against a new source at the address of one that went unnoticed.
+  return it != playing_.end() && it->second.source.get() == &source && now() < it->second.endsAt;
 }
 
 void AudioSystem::sourceGone(AudioSource& source) { stop(source); }

@@ -3,7 +3,8 @@
 // sounded. Installed with installAudioSystem(engine); without it, AudioSource only remembers
 // whether it was played.
 //
-// The clips, synthesised at start-up (ClipLibrary), named for their role:
+// The clips, synthesised from recipes (ClipLibrary: at first use, or all at start-up once the
+// frontend calls clips().prepareAll()), named for their role:
 //   "punch"     a fist landing               "hit"        a blow received
 //   "knockout"  a knockdown boom             "swing"      an attack through the air
 //   "grunt"     a fighter's effort           "bell"       the ring bell, struck twice
@@ -44,7 +45,7 @@ class Engine;
 
 class AudioSystem : public EngineSystem {
  public:
-  explicit AudioSystem(Engine& engine, const ClipLibrary& clips = ClipLibrary::standard());
+  explicit AudioSystem(Engine& engine, ClipLibrary clips = ClipLibrary::recipes());
 
   // The audio system of the running engine, if one is installed.
   static AudioSystem* current();
@@ -68,7 +69,8 @@ class AudioSystem : public EngineSystem {
   const std::vector<AudioEvent>& events() const { return events_; }
   std::vector<AudioEvent> takeEvents();
 
-  // The audio device's thread: the next `frames` mono samples at 44,100 Hz.
+  // The audio device's thread: the next `frames` mono samples at 44,100 Hz. The frontend closes
+  // its device before the engine (and this system) goes away.
   void mix(float* out, int frames) { mixer_.mix(out, frames); }
   Mixer& mixer() { return mixer_; }
 

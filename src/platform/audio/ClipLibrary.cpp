@@ -1,5 +1,6 @@
 #include "platform/audio/ClipLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/ClipSynth.h"
@@ -230,19 +231,28 @@ const Recipe kRecipes[] = {
     {"boutMusic", boutMusic, true},
 };
 
+AudioClip make(std::size_t recipe, std::uint32_t seed) {
+  // Each recipe draws from its own stream, so clips do not depend on which were made before.
+  ClipSynth synth(seed * 2654435761u + static_cast<std::uint32_t>(recipe) * 40503u + 1u);
+  AudioClip c;
+  c.name = kRecipes[recipe].name;
+  c.samples = kRecipes[recipe].make(synth);
+  c.music = kRecipes[recipe].music;
+  return c;
+}
+
 }  // namespace
 
 ClipLibrary ClipLibrary::synthesise(std::uint32_t seed) {
+  ClipLibrary lib = recipes(seed);
+  lib.prepareAll();
+  return lib;
+}
+
+ClipLibrary ClipLibrary::recipes(std::uint32_t seed) {
   ClipLibrary lib;
-  for (std::size_t i = 0; i < std::size(kRecipes); ++i) {
-    // Each recipe draws from its own stream, so adding a recipe never changes the others.
-    ClipSynth synth(seed * 2654435761u + static_cast<std::uint32_t>(i) * 40503u + 1u);
-    AudioClip c;
-    c.name = kRecipes[i].name;
-    c.samples = kRecipes[i].make(synth);
-    c.music = kRecipes[i].music;
-    lib.add(std::move(c));
-  }
+  lib.seed_ = seed;
+  lib.lazy_ = true;
   return lib;
 }
 
@@ -251,9 +261,21 @@ const ClipLibrary& ClipLibrary::standard() {
   return lib;
 }
 
+void ClipLibrary::prepareAll() {
+  for (const auto& r : kRecipes) find(r.name);
+}
+
 std::shared_ptr<const AudioClip> ClipLibrary::find(const std::string& name) const {
   auto it = clips_.find(name);
-  return it == clips_.end() ? nullptr : it->second;
+  if (it != clips_.end()) return it->second;
+  if (!lazy_) return nullptr;
+  for (std::size_t i = 0; i < std::size(kRecipes); ++i)
+    if (name == kRecipes[i].name) {
+      auto clip = std::make_shared<const AudioClip>(make(i, seed_));
+      clips_[name] = clip;
+      return clip;
+    }
+  return nullptr;
 }
 
 void ClipLibrary::add(AudioClip clip) {
@@ -264,6 +286,10 @@ void ClipLibrary::add(AudioClip clip) {
 std::vector<std::string> ClipLibrary::names() const {
   std::vector<std::string> out;
   for (const auto& [n, c] : clips_) out.push_back(n);
+  if (lazy_)
+    for (const auto& r : kRecipes)
+      if (!clips_.count(r.name)) out.push_back(r.name);
+  std::sort(out.begin(), out.end());
   return out;
 }
 

@@ -14,6 +14,12 @@ class Slider : public Component {
 
   // Values outside the range are clamped, as a bar shows them.
   void setValue(float v) { value = v < minValue ? minValue : (v > maxValue ? maxValue : v); }
+  // How full the bar is drawn, 0..1 (an empty range draws empty).
+  float fraction() const {
+    if (maxValue <= minValue) return 0.0f;
+    const float f = (value - minValue) / (maxValue - minValue);
+    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+  }
 
   template <class R>
   static void reflect(R& r) {

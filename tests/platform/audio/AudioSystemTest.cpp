@@ -1,7 +1,11 @@
 // Audio sources on the mixer: sample-accurate delayed starts, restarts, stops, the record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
@@ -202,6 +206,61 @@ TEST_F(AudioSystemTest, ClipAtAPointPlaysOnceAndUnknownClipsAreSilent) {
   src->play();
   EXPECT_FALSE(src->isPlaying());
   EXPECT_EQ(firstSound(mix(50)), -1);
+}
+
+TEST_F(AudioSystemTest, TheDeviceThreadMixesWhileTheGamePlaysAndStops) {
+  // The frontend's device pulls blocks on its own thread while the game keeps playing; every
+  // block must stay in range and the last stop must leave silence.
+  std::atomic<bool> done{false};
+  std::atomic<bool> outOfRange{false};
+  std::thread device([&] {
+    std::vector<float> block(256);
+    while (!done.load()) {
+      audio->mix(block.data(), 256);
+      for (float s : block)
+        if (!(s >= -1.0f && s <= 1.0f)) outOfRange = true;
+    }
+  });
+  src->loop = true;
+  for (int i = 0; i < 2000; ++i) {
+    src->play(static_cast<std::uint64_t>(i % 7));
+    if (i % 3 == 0) src->stop();
+    src->volume = static_cast<float>(i % 10) / 10.0f;
+    if (i % 50 == 0) t.step();
+  }
+  src->stop();
+  done = true;
+  device.join();
+  EXPECT_FALSE(outOfRange.load());
+  EXPECT_EQ(firstSound(mix(512)), -1);
+  EXPECT_EQ(audio->mixer().activeVoices(), 0);
+}
+
+TEST(InstalledAudio, PlaysTheSynthesisedClipsByRole) {
+  registerAudioTypes();
+  test::TestEngine t;
+  installAudioSystem(t.engine());
+  auto* audio = t.engine().system<AudioSystem>();
+  ASSERT_NE(audio, nullptr);
+  auto* bell = t.newScene("Match1").createObject("Ring")->addComponent<AudioSource>();
+  bell->clip = "bell";
+  bell->play();
+  std::vector<float> out(4096);
+  audio->mix(out.data(), 4096);
+  float peak = 0.0f;
+  for (float s : out) peak = std::max(peak, std::fabs(s));
+  EXPECT_GT(peak, 0.05f);
+  t.run(1.0);
+  EXPECT_TRUE(bell->isPlaying());  // the bell rings for two seconds
+  t.run(1.1);
+  EXPECT_FALSE(bell->isPlaying());
+  auto ev = audio->takeEvents();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].object, "Ring");
+  EXPECT_EQ(ev[0].clip, "bell");
+  EXPECT_EQ(ev[0].time, 0.0);
+  EXPECT_EQ(ev[1].event, "end");
+  EXPECT_TRUE(audio->takeEvents().empty());  // taken: drained
 }
 
 TEST(AudioSourceWithoutSystem, RemembersPlayingUntilStopped) {

@@ -32,6 +32,11 @@ TEST(ClipLibrary, SameSeedSameSamplesOtherSeedOtherNoise) {
   ClipLibrary a = ClipLibrary::synthesise(7), b = ClipLibrary::synthesise(7), c = ClipLibrary::synthesise(8);
   for (const auto& name : a.names()) EXPECT_EQ(a.find(name)->samples, b.find(name)->samples) << name;
   EXPECT_NE(a.find("punch")->samples, c.find("punch")->samples);
+  // Made on first use, a clip has the same samples as made up front.
+  ClipLibrary lazy = ClipLibrary::recipes(7);
+  EXPECT_EQ(lazy.names(), a.names());
+  EXPECT_EQ(lazy.find("bell")->samples, a.find("bell")->samples);
+  EXPECT_EQ(lazy.find("nothing"), nullptr);
 }
 
 }  // namespace
