@@ -1,0 +1,152 @@
+// Animation data files: the game's own files pass the check; malformed files are reported with
+// their file and field, at check time and when an animator meets them, and never crash a frame.
+#include <gtest/gtest.h>
+
+#include "AnimTestSupport.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/anim/Shape.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneBuilder.h"
+
+namespace kb {
+namespace {
+
+class AnimAssetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerAnimTypes();
+    AnimAssets::clear();
+    Log::clear();
+  }
+};
+
+TEST_F(AnimAssetTest, TheGamesAnimationFilesPassTheCheck) {
+  const Catalogue real(defaultAssetDir());
+  ASSERT_FALSE(real.names("controllers").empty());
+  for (const auto& e : checkAnimationAssets(real)) ADD_FAILURE() << e.text();
+  // Every state of every controller plays a clip the catalogue has.
+  for (const auto& name : real.names("controllers")) {
+    auto c = AnimAssets::controller(real, name);
+    for (const auto& s : c->states) EXPECT_NO_THROW(AnimAssets::clip(real, s.clip)) << name << ": " << s.name;
+  }
+}
+
+TEST_F(AnimAssetTest, MalformedFilesNameFileAndField) {
+  struct Case {
+    const char* kind;
+    const char* text;
+    const char* path;   // where in the file
+    const char* field;  // the field at fault
+    const char* words;  // part of the message
+  };
+  const Case cases[] = {
+      {"rigs", R"({"bones": [{"name": "a"}, {"name": "b", "parent": "c"}]})", "bones[1]", "parent", "no bone 'c'"},
+      {"rigs", R"({"bones": [{"name": "a"}, {"name": "a", "parent": "a"}]})", "bones[1]", "name", "twice"},
+      {"rigs", R"({"bones": [{"name": "a", "shapes": [{"shape": "cone", "size": [1,1,1]}]}]})", "bones[0].shapes[0]", "shape", "cone"},
+      {"rigs", R"({"bones": [{"name": "a", "shapes": [{"shape": "box", "size": [1,1,1], "color": "teal"}]}]})", "bones[0].shapes[0]", "color", "teal"},
+      {"rigs", R"({"bones": [{"name": "a", "position": [0, 1]}]})", "bones[0]", "position", "[x, y, z]"},
+      {"clips", R"({"loop": true})", "", "length", "missing"},
+      {"clips", R"({"length": 1, "bones": {"arm": {"rotation": [[0.5, 0,0,0], [0.2, 1,1,1]]}}})", "bones.arm", "rotation[1]", "rise"},
+      {"clips", R"({"length": 1, "bones": {"arm": {"rotation": [[2, 0,0,0]]}}})", "bones.arm", "rotation[0]", "outside"},
+      {"clips", R"({"length": 1, "rootMotion": {"velocity": [0,0,1], "yaw": [[0, 0]]}})", "rootMotion", "", "not both"},
+      {"controllers", R"({"states": [{"name": "Idle", "clip": "nowhere"}]})", "states[0]", "clip", "no clip 'nowhere'"},
+      {"controllers", R"({"states": [{"name": "Idle", "clip": "ok"}],
+          "transitions": [{"from": "any", "to": "Jab", "trigger": "jab"}]})", "transitions[0]", "to", "no state 'Jab'"},
+      {"controllers", R"({"states": [{"name": "Idle", "clip": "ok", "exit": "Gone"}]})", "states[0]", "exit", "no state 'Gone'"},
+      {"controllers", R"({"states": [{"name": "Idle", "clip": "ok", "speed": "fast"}]})", "states[0]", "speed", "number"},
+      {"controllers", R"({"states": [{"name": "Idle", "clip": "ok"}]})", "", "", ""},  // a good one
+      {"controllers", R"({"states": [)", "", "", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::AssetDir files;
+    files.write("clips", "ok", R"({"length": 1})");
+    files.write(c.kind, "broken", c.text);
+    const auto errors = checkAnimationAssets(files.catalogue());
+    if (!*c.words) {
+      EXPECT_TRUE(errors.empty());
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    const LoadError& e = errors[0];
+    EXPECT_EQ(e.file, files.file(c.kind, "broken"));
+    EXPECT_EQ(e.path, c.path);
+    EXPECT_EQ(e.field, c.field);
+    EXPECT_NE(e.message.find(c.words), std::string::npos) << e.message;
+  }
+}
+
+TEST_F(AnimAssetTest, AnimatorWithABrokenControllerLogsOnceAndKeepsRunning) {
+  test::AssetDir files;
+  files.write("controllers", "bad", R"({"states": [{"name": "Idle", "clip": "missing"}]})");
+  test::TestEngine t(files.catalogue());
+  installAnimationSystem(t.engine());
+  auto* a = t.newScene("T").createObject("F")->addComponent<Animator>();
+  a->controller = "bad";
+  a->setTrigger("jab");
+  t.step(10);
+  EXPECT_EQ(a->currentState(), "Idle");
+  EXPECT_TRUE(a->isTriggerSet("jab"));
+  int lines = 0;
+  for (const auto& l : Log::lines())
+    if (l.find("Animator on F") != std::string::npos) {
+      ++lines;
+      EXPECT_NE(l.find(files.file("controllers", "bad")), std::string::npos) << l;
+      EXPECT_NE(l.find("clip"), std::string::npos) << l;
+    }
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(AnimAssetTest, RigBecomesPrefabObjectsWithShapesOnBones) {
+  test::TestEngine t;
+  const auto rig = AnimAssets::rig(t.engine().catalogue(), "fighter");
+  Json doc = {{"objects", Json::array({{{"name", "Fighter"}, {"children", rigPrefabChildren(*rig, {{"gloves", Color{0, 0, 1, 1}}})}}})}};
+  std::vector<LoadError> errors;
+  auto scene = SceneBuilder(t.engine().catalogue()).buildSceneFromJson("Built", doc, "generated", errors);
+  for (const auto& e : errors) ADD_FAILURE() << e.text();
+  ASSERT_TRUE(scene);
+  GameObject* fighter = scene->findByPath("Fighter");
+  ASSERT_NE(fighter, nullptr);
+  for (const auto& b : rig->bones) {
+    GameObject* o = test::findBone(*fighter, b.name);
+    ASSERT_NE(o, nullptr) << b.name;
+    EXPECT_EQ(o->parent()->name, b.parent.empty() ? "Fighter" : b.parent);
+    EXPECT_EQ(o->getComponents<Shape>().size(), b.shapes.size()) << b.name;
+  }
+  // The named colour given for the gloves wins over the rig's palette; others keep the palette's.
+  EXPECT_EQ(test::findBone(*fighter, "rFist")->getComponent<Shape>()->color, (Color{0, 0, 1, 1}));
+  EXPECT_EQ(test::findBone(*fighter, "head")->getComponent<Shape>()->color, rig->palette.at("skin"));
+  // A standing fighter: head on top at about 3.4, feet on the floor.
+  EXPECT_GT(test::findBone(*fighter, "head")->transform().position().y, 2.8f);
+  EXPECT_NEAR(test::findBone(*fighter, "lFoot")->transform().position().y, 0.05f, 0.05f);
+}
+
+TEST_F(AnimAssetTest, SparksFlyOutAndFadeOverTheMainDuration) {
+  test::TestEngine t;
+  installAnimationSystem(t.engine());
+  GameObject* o = t.newScene("T").createObject("SFX");
+  o->transform().localPosition = {1, 2, 3};
+  auto* p = o->addComponent<ParticleSystem>();
+  p->duration = 0.5f;
+  p->burst = 12;
+  t.step();
+  ASSERT_TRUE(p->isPlaying()) << "plays on awake";
+  t.step(14);
+  const auto a = p->sparks();
+  ASSERT_EQ(a.size(), 12u);
+  float spread = 0.0f;
+  for (const auto& s : a) {
+    spread = std::max(spread, glm::length(s.position - Vec3{1, 2, 3}));
+    EXPECT_LT(s.color.a, 0.6f);
+    EXPECT_GT(s.color.a, 0.3f);
+  }
+  EXPECT_GT(spread, 0.3f);
+  const auto again = p->sparks();
+  EXPECT_EQ(again[5].position, a[5].position) << "a function of elapsed time only";
+  t.step(16);
+  EXPECT_FALSE(p->isPlaying());
+  EXPECT_TRUE(p->sparks().empty());
+}
+
+}  // namespace
+}  // namespace kb
