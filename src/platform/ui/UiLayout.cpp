@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GridLayout.h"
 
 namespace kb {
 
@@ -23,7 +24,35 @@ float UiLayout::scaleOf(const Canvas& canvas) const {
 
 CanvasRect UiLayout::canvasArea(const Canvas& canvas) const { return CanvasRect{Vec2(0.0f), screen_ / scaleOf(canvas)}; }
 
+namespace {
+// The cell of a child of a grid: its place among the active siblings in reading order.
+std::optional<UiLayout::Frame> gridCell(const UiLayout::Frame& parent, const GameObject& child) {
+  const GameObject* holder = child.parent();
+  const GridLayout* grid = holder ? holder->getComponent<GridLayout>() : nullptr;
+  if (!grid || !child.activeSelf()) return std::nullopt;
+  int index = 0;
+  for (const auto& sibling : holder->children()) {
+    if (sibling.get() == &child) break;
+    if (sibling->activeSelf() && !sibling->destroyRequested()) ++index;
+  }
+  const int columns = std::max(1, grid->columns);
+  const int col = index % columns, row = index / columns;
+  const Vec2 cell = grid->cellSize * parent.scale;
+  const Vec2 step = (grid->cellSize + grid->spacing) * parent.scale;
+  const Vec2 topLeft(parent.rect.min.x + grid->padding.x * parent.scale.x,
+                     parent.rect.min.y + parent.rect.size.y - grid->padding.y * parent.scale.y);
+  const Vec2 center(topLeft.x + col * step.x + cell.x * 0.5f, topLeft.y - row * step.y - cell.y * 0.5f);
+  const Vec3& ls = child.transform().localScale;
+  UiLayout::Frame f;
+  f.scale = parent.scale * Vec2(ls.x, ls.y);
+  const Vec2 size = cell * Vec2(ls.x, ls.y);
+  f.rect = CanvasRect{center - size * 0.5f, size};
+  return f;
+}
+}  // namespace
+
 UiLayout::Frame UiLayout::childFrame(const Frame& parent, const GameObject& child) {
+  if (auto cell = gridCell(parent, child)) return *cell;
   const Vec3& lp = child.transform().localPosition;
   const Vec2 offset = Vec2(lp.x, lp.y) * parent.scale;
   const Vec3& ls = child.transform().localScale;

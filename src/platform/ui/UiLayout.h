@@ -13,7 +13,8 @@
 // placed around the pivot. localScale (x, y) scales the element and everything under it about its
 // pivot. With `fill` the element takes its parent's whole rectangle. An object without a
 // RectTransform is a group: its parent's rectangle moved by its localPosition. Rotations are not
-// laid out. Only the outermost canvas counts; a canvas inside another is a group.
+// laid out. Only the outermost canvas counts; a canvas inside another is a group. The children
+// of an object with a GridLayout sit in its cells instead (GridLayout.h).
 //
 // Screen space: window pixels, origin at the top-left, +y down, as the frontend's pointer events
 // give them.

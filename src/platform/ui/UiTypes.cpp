@@ -6,6 +6,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
@@ -21,6 +22,7 @@ void registerUiTypes() {
   r.add<Image>("Image");
   r.add<Button>("Button");
   r.add<PressControl>("PressControl");
+  r.add<GridLayout>("GridLayout");
 }
 
 void installUiSystem(Engine& engine) {

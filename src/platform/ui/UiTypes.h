@@ -1,7 +1,7 @@
 #pragma once
 namespace kb {
 class Engine;
-// Registers Canvas, RectTransform, Label, Slider, Image, Button and PressControl.
+// Registers Canvas, RectTransform, Label, Slider, Image, Button, PressControl and GridLayout.
 void registerUiTypes();
 // Adds pointer routing, keys and axes, canvas layout to the engine.
 void installUiSystem(Engine& engine);

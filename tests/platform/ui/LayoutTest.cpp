@@ -1,7 +1,10 @@
 // Canvas layout: anchors, pivots and offsets at two screen sizes; scaling keeps the aspect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UiFixture.h"
+#include "platform/ui/GridLayout.h"
 
 namespace kb {
 namespace {
@@ -57,6 +60,29 @@ TEST_F(Layout, ChildrenSitInTheirParentsRectangleAndShareItsScale) {
   group->transform().localPosition = Vec3(100, 50, 0);
   GameObject* inGroup = element(group, "Item", {0, 0}, {0, 0}, {10, 10});
   EXPECT_EQ(*ui->screenRect(*inGroup), (ScreenRect{100, 660, 10, 10}));
+}
+
+TEST_F(Layout, AGridPlacesCopiesInReadingOrderSkippingHiddenOnes) {
+  GameObject* c = canvas("Menu");
+  GameObject* list = element(c, "List", {0, 1}, {0, 1}, {500, 400});  // top-left corner of the screen
+  auto* grid = list->addComponent<GridLayout>();
+  grid->columns = 3;
+  grid->cellSize = {100, 50};
+  grid->spacing = {10, 20};
+  grid->padding = {5, 5};
+  GameObject* tmpl = element(c, "LevelButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {999, 999}, {300, 300});
+  std::vector<GameObject*> copies;
+  for (int i = 0; i < 5; ++i) copies.push_back(t.engine().instantiate(*tmpl, list));
+  copies[1]->setActive(false);  // hidden entries leave no gap
+  EXPECT_EQ(*ui->screenRect(*copies[0]), (ScreenRect{5, 5, 100, 50}));
+  EXPECT_EQ(*ui->screenRect(*copies[2]), (ScreenRect{115, 5, 100, 50}));
+  EXPECT_EQ(*ui->screenRect(*copies[3]), (ScreenRect{225, 5, 100, 50}));
+  EXPECT_EQ(*ui->screenRect(*copies[4]), (ScreenRect{5, 75, 100, 50}));  // second row
+  // The draw list agrees with the single look-up.
+  const auto all = ui->elements();
+  auto it = std::find_if(all.begin(), all.end(), [&](const UiElement& e) { return e.object == copies[4]; });
+  ASSERT_NE(it, all.end());
+  EXPECT_EQ(it->rect, (ScreenRect{5, 75, 100, 50}));
 }
 
 TEST_F(Layout, ObjectsOffCanvasHaveNoRectangle) {
