@@ -8,6 +8,8 @@
 namespace kb {
 
 void AudioSource::play(std::uint64_t delaySamples) {
+  // A hidden source stays silent: hiding is how a scene mutes a sound for good.
+  if (!activeInHierarchy()) return;
   if (Engine* e = Engine::currentOrNull()) startedAt_ = e->time().time;
   if (AudioSystem* a = AudioSystem::current()) {
     a->play(*this, delaySamples);

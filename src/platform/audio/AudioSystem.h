@@ -20,7 +20,8 @@
 // - stop() on a source that does not play does nothing (and records nothing).
 // - isPlaying() is true from play() (delay included) until the clip has played out, unless the
 //   source loops, or until it is stopped. It follows the unscaled clock, as sound does not pause
-//   with the time scale. Hiding or destroying the source's object stops it.
+//   with the time scale. Hiding or destroying the source's object stops it, and a source whose
+//   object is hidden does not play (with or without an audio system).
 // - A clip that is not in the library plays as silence of no length (logged once per name).
 // - A source is mixed on the music bus when its `music` flag is set or its clip is a music clip.
 // - Volume and loop are read at play(), and changes reach the mixer in every animation phase.

@@ -166,6 +166,8 @@ TEST_F(AudioSystemTest, HidingOrDestroyingTheObjectStopsItsSound) {
   src->play();
   obj->setActive(false);
   EXPECT_FALSE(src->isPlaying());
+  src->play();  // hidden: stays silent
+  EXPECT_FALSE(src->isPlaying());
   obj->setActive(true);
   src->play();
   kb::destroy(obj);
