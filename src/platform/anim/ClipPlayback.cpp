@@ -9,13 +9,14 @@
 namespace kb {
 
 namespace {
-std::shared_ptr<const Clip> load(const Catalogue& catalogue, const std::string& name, const std::string& who) {
+std::shared_ptr<const Clip> load(const Catalogue& catalogue, const std::string& name, const GameObject& who) {
   try {
     return AnimAssets::clip(catalogue, name);
   } catch (const AnimAssetError& e) {
     // Logged once per clip and object: the failure is cached, so later lookups fail quietly.
     static std::set<std::string> reported;
-    if (reported.insert(who + "|" + name).second) Log::write("ClipAnimation on " + who + ": " + e.what());
+    const std::string path = who.path();
+    if (reported.insert(path + "|" + name).second) Log::write("ClipAnimation on " + path + ": " + e.what());
     return nullptr;
   }
 }
@@ -29,7 +30,7 @@ void ClipPlayback::bind(ClipAnimation& anim, const Catalogue& catalogue) {
   clipNames.push_back(anim.current());
   for (const auto& n : clipNames) {
     if (n.empty()) continue;
-    if (auto c = load(catalogue, n, anim.gameObject().path()))
+    if (auto c = load(catalogue, n, anim.gameObject()))
       for (const auto& t : c->tracks)
         if (seen.insert(t.bone).second) names.push_back(t.bone);
   }
@@ -50,7 +51,11 @@ void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogu
   }
   const std::string name = anim.current();
   anim.advance(dt);
-  auto clip = load(catalogue, name, anim.gameObject().path());
+  if (name != clipName_ || !clip_) {
+    clipName_ = name;
+    clip_ = load(catalogue, name, anim.gameObject());
+  }
+  const Clip* clip = clip_.get();
   if (!clip) return;
   const bool once = anim.wrapMode == WrapMode::Once;
   const float t = anim.times_[name];

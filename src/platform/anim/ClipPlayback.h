@@ -15,6 +15,8 @@ class ClipPlayback {
  private:
   void bind(ClipAnimation& anim, const Catalogue& catalogue);
   PoseBinding bones_;
+  std::string clipName_;  // the clip last looked up, kept so each step needs no lookup
+  std::shared_ptr<const Clip> clip_;
   Pose from_;
   Pose last_;
   Pose work_;
