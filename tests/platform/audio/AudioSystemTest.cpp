@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/core/SceneBuilder.h"
 #include "support/TestEngine.h"
 
 namespace kb {
@@ -263,6 +264,30 @@ TEST(InstalledAudio, PlaysTheSynthesisedClipsByRole) {
   EXPECT_EQ(ev[0].time, 0.0);
   EXPECT_EQ(ev[1].event, "end");
   EXPECT_TRUE(audio->takeEvents().empty());  // taken: drained
+}
+
+TEST_F(AudioSystemTest, MusicThatPlaysOnAwakeStartsWithItsSceneAndStopsWithIt) {
+  const Json doc = Json::parse(R"({ "objects": [
+    { "name": "BgMusic1", "components": [
+      { "type": "AudioSource", "clip": "tune", "loop": true, "playOnAwake": true, "volume": 0.5 } ] },
+    { "name": "Hidden", "active": false, "components": [
+      { "type": "AudioSource", "clip": "ramp", "playOnAwake": true } ] } ] })");
+  std::vector<LoadError> errors;
+  SceneBuilder b(t.engine().catalogue());
+  auto scene = b.buildSceneFromJson("Match1", doc, "match1.json", errors);
+  ASSERT_TRUE(scene) << (errors.empty() ? "" : errors[0].text());
+  t.engine().setScene(std::move(scene));
+  auto ev = audio->takeEvents();
+  ASSERT_EQ(ev.size(), 1u);  // the hidden one waits for its first showing
+  EXPECT_EQ(ev[0].object, "BgMusic1");
+  EXPECT_EQ(ev[0].event, "start");
+  t.run(2.0);
+  EXPECT_TRUE(t.scene().findByPath("BgMusic1")->getComponent<AudioSource>()->isPlaying());
+  t.engine().newScene("MainMenu");
+  ev = audio->takeEvents();
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].event, "stop");
+  EXPECT_EQ(audio->playingCount(), 0u);
 }
 
 TEST(AudioSourceWithoutSystem, RemembersPlayingUntilStopped) {
