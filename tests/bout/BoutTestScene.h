@@ -240,7 +240,7 @@ class Recorder {
   std::vector<Item> items_;
   std::vector<std::pair<std::string, Handle<AudioSource>>> sounds_;
   std::vector<Event> events_;
-  std::size_t replays_ = 0;
+  std::size_t replays_ = ReplayRequests::requests().size();  // requests before it started are not its own
 };
 
 inline void PrintTo(const Recorder::Event& e, std::ostream* os) { *os << e.t << " " << e.what; }
