@@ -10,6 +10,8 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/audio/AudioEvent.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Binding.h"
 #include "platform/ui/Button.h"
 #include "training/TrainingFixture.h"
@@ -258,9 +260,19 @@ TEST_F(Round, TrainScoreIsHiddenAgainTwoSecondsAfterEachEndFrame) {
 
 class MenuScene : public Round, public ::testing::WithParamInterface<const char*> {};
 
+// The clicks played at a point since the last look.
+std::vector<AudioEvent> clicksAtPoint() {
+  std::vector<AudioEvent> out;
+  for (const auto& e : AudioSystem::current()->takeEvents())
+    if (e.atPoint && e.event == "start" && e.clip == "click") out.push_back(e);
+  return out;
+}
+
 TEST_P(MenuScene, CountdownIsIdleAndTheButtonsWork) {
   ProgressStore::setString("0", "900");
+  installAudioSystem(t.engine());
   Scene& s = load({}, GetParam());
+  gc->transform().setPosition({1.0f, 2.0f, 3.0f});
   const std::size_t mark = Log::written();
   t.run(40.0);
   EXPECT_EQ(timer->text, "untouched");
@@ -270,13 +282,19 @@ TEST_P(MenuScene, CountdownIsIdleAndTheButtonsWork) {
   EXPECT_EQ(best->text, "900");
 
   GameObject* panel = s.findByPath("HUD/HsPanel");
+  clicksAtPoint();
   callOperation(*gc, "showHighScore", Json());
   EXPECT_TRUE(panel->activeSelf());
+  auto clicks = clicksAtPoint();
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].position, Vec3(1.0f, 2.0f, 3.0f));
   callOperation(*gc, "CloseHighScore", Json());
   EXPECT_FALSE(panel->activeSelf());
+  EXPECT_TRUE(clicksAtPoint().empty());
   EXPECT_FALSE(t.engine().quitRequested());
   callOperation(*gc, "ExitScenes", Json());
   EXPECT_TRUE(t.engine().quitRequested());
+  EXPECT_EQ(clicksAtPoint().size(), 1u) << "the click starts in the same call that quits";
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, MenuScene, ::testing::Values("MainMeu", "World1"));
