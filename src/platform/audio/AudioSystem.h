@@ -23,6 +23,8 @@
 //   with the time scale. Hiding or destroying the source's object stops it, and a source whose
 //   object is hidden does not play (with or without an audio system).
 // - A clip that is not in the library plays as silence of no length (logged once per name).
+// - A clip played at a point sounds once at its volume; the mix is mono, so the point is kept in
+//   the record only.
 // - A source is mixed on the music bus when its `music` flag is set or its clip is a music clip.
 // - Volume and loop are read at play(), and changes reach the mixer in every animation phase.
 #include <cstdint>
@@ -73,6 +75,7 @@ class AudioSystem : public EngineSystem {
   // The audio device's thread: the next `frames` mono samples at 44,100 Hz. The frontend closes
   // its device before the engine (and this system) goes away.
   void mix(float* out, int frames) { mixer_.mix(out, frames); }
+  void mixInt16(std::int16_t* out, int frames) { mixer_.mixInt16(out, frames); }
   Mixer& mixer() { return mixer_; }
 
   // Voices the game side believes sound (sources and clips at points).

@@ -14,6 +14,8 @@
 // Input::beginFrame() runs first, so Input::keyDown() is true during the frame a key went down.
 //
 // The screen size is in the same pixels as the frontend's pointer positions (default 1280x720).
+// Pointer ids belong to their sender: the console numbers its pointers from 1, so the frontend
+// keeps to ids of its own (say the mouse as 0 and touches from 1000 on).
 #include <optional>
 #include <vector>
 
