@@ -2,6 +2,9 @@
 // A training target: a button that shows a random point value and, when pressed, has its
 // spawner play a random move on the fighter, add the points and clear the screen. Curl targets
 // also take a random opaque colour when they appear.
+//
+// The press handler joins the target's own button when the target starts, so a template binds
+// nothing to `onTaskClicked` itself (a binding would score the press twice).
 #include <string>
 #include <vector>
 
