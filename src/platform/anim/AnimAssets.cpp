@@ -351,6 +351,8 @@ Controller parseController(const Json& doc, const std::string& name, const std::
       if (t.trigger.empty()) r.fail("trigger", "a transition needs a trigger");
       t.fade = r.number("fade", 0.1f);
       if (t.fade < 0.0f) r.fail("fade", "must not be negative");
+      t.after = r.number("after", 0.0f);
+      if (t.after < 0.0f) r.fail("after", "must not be negative");
       c.transitions.push_back(std::move(t));
     }
   }

@@ -26,10 +26,13 @@
 //                   "exit": "Idle", "exitFade": 0.1 }, ... ],
 //     "transitions": [ { "from": "Idle", "to": "jab", "trigger": "jab", "fade": 0.05 },
 //                      { "from": "back", "to": "back", "trigger": "back" },      (holds "back")
-//                      { "from": "any", "to": "down", "trigger": "knockedout" } ] }
+//                      { "from": "any", "to": "down", "trigger": "knockedout" },
+//                      { "from": "forward", "to": "Idle", "trigger": "Idle", "after": 0.4 } ] }
 // A state's "loop" defaults to its clip's. "exit" names the state entered when the clip ends.
 // A transition from a state to itself is that state's own trigger: it is consumed without leaving
 // or restarting the state, ahead of every other transition, so a held control keeps its pose.
+// "after" (seconds of state time) holds a transition back until the state has played that long;
+// its trigger stays set meanwhile.
 #include <functional>
 #include <map>
 #include <memory>
@@ -135,6 +138,7 @@ struct Transition {
   std::string to;
   std::string trigger;
   float fade = 0.1f;
+  float after = 0.0f;  // the least time in the state before the transition may be taken
 };
 
 struct Controller {

@@ -70,13 +70,13 @@ void AnimatorPlayback::takeTransition(Animator& a) {
       return;
     }
   for (const auto& t : controller_->transitions)
-    if (t.from.empty() && t.to != current && a.isTriggerSet(t.trigger)) {
+    if (t.from.empty() && t.to != current && time_ >= t.after && a.isTriggerSet(t.trigger)) {
       a.consumeTrigger(t.trigger);
       enter(a, controller_->indexOf(t.to), t.fade);
       return;
     }
   for (const auto& t : controller_->transitions)
-    if (t.from == current && t.to != current && a.isTriggerSet(t.trigger)) {
+    if (t.from == current && t.to != current && time_ >= t.after && a.isTriggerSet(t.trigger)) {
       a.consumeTrigger(t.trigger);
       enter(a, controller_->indexOf(t.to), t.fade);
       return;

@@ -2,6 +2,8 @@
 // their file and field, at check time and when an animator meets them, and never crash a frame.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "AnimTestSupport.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/anim/Shape.h"
@@ -146,6 +148,44 @@ TEST_F(AnimAssetTest, SparksFlyOutAndFadeOverTheMainDuration) {
   t.step(16);
   EXPECT_FALSE(p->isPlaying());
   EXPECT_TRUE(p->sparks().empty());
+}
+
+}  // namespace
+}  // namespace kb
+
+namespace kb {
+namespace {
+
+// Each opponent's controller answers exactly the trigger names its class fires, spelt as it
+// spells them.
+TEST(OpponentControllers, AnswerExactlyTheirClassesTriggers) {
+  AnimAssets::clear();
+  const Catalogue real(defaultAssetDir());
+  struct Case {
+    const char* controller;
+    std::set<std::string> triggers;
+  };
+  const Case cases[] = {
+      {"fighter", {"Idle", "back", "forward", "leftPivot", "rightPivot", "right", "left", "LBlock", "block", "RBlock",
+                   "jab", "jabcross", "uppercut", "hook", "roundKick", "knee", "Reaction", "bodyHit", "knockedout"}},
+      {"opponent", {"forward", "Idle", "crosspunch", "HKick", "roundKick", "hook", "back", "Reaction", "headHit",
+                    "Stomach", "knockedout", "turn"}},
+      {"opponent2", {"forward", "Idle", "crosspunch", "HKick", "RKick", "Knee", "hook", "back", "headHit", "Stomach",
+                     "knockout", "turn"}},
+      {"opponent3", {"forward", "Idle", "crosspunch", "HKick", "RKick", "Knee", "hook", "back", "headhit", "stomach",
+                     "knockout"}},
+      {"opponent4", {"forward", "Idle", "crosspunch", "Rkick", "HKick", "Knee", "hook", "back", "headHit", "Stomach",
+                     "knockout", "turn", "win"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controller);
+    auto ctl = AnimAssets::controller(real, c.controller);
+    std::set<std::string> answered;
+    for (const auto& t : ctl->transitions) answered.insert(t.trigger);
+    EXPECT_EQ(answered, c.triggers);
+    EXPECT_GE(ctl->indexOf("Idle"), 0);
+    EXPECT_EQ(ctl->entry, "Idle");
+  }
 }
 
 }  // namespace

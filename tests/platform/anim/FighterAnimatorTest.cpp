@@ -226,6 +226,24 @@ TEST_F(FighterAnimatorTest, SwitchedOffAnimatorTakesNoSteps) {
   EXPECT_EQ(f.anim->currentState(), "jab");
 }
 
+TEST_F(FighterAnimatorTest, OpponentWalkHoldsItsIdleBackUntilAStepIsTaken) {
+  // The opponent asks for "forward" and, a tenth of a second later, for "Idle" again.
+  f.anim->controller = "opponent";
+  t.step();
+  f.anim->setTrigger("forward");
+  t.step(6);
+  f.anim->setTrigger("Idle");
+  float idleAt = -1.0f;
+  for (int i = 7; i <= 60 && idleAt < 0.0f; ++i) {
+    t.step();
+    if (f.anim->currentState() == "Idle") idleAt = static_cast<float>(i) / 60.0f;
+    else ASSERT_EQ(f.anim->currentState(), "forward");
+  }
+  EXPECT_NEAR(idleAt, 0.4f, 0.05f);
+  EXPECT_FALSE(f.anim->isTriggerSet("Idle"));
+  EXPECT_GT(f.object->transform().position().z, 0.45f);
+}
+
 TEST_F(FighterAnimatorTest, RootMotionGoesThroughTheRigidBody) {
   auto* body = f.object->addComponent<RigidBody>();
   body->useGravity = false;
