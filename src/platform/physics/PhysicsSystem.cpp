@@ -69,9 +69,33 @@ struct Pose {
   }
 };
 
-Pose poseOf(const GameObject& o) {
-  const Transform& t = o.transform();
-  return Pose{t.position(), t.rotation(), t.lossyScale()};
+// World pose composed down an ancestry (root last in `chain`), starting at chain[from]: position,
+// rotation and scale compose level by level, which is what the world shows for every rig and
+// canvas (uniform or unrotated scales).
+Pose poseOf(const std::vector<const GameObject*>& chain, std::size_t from = 0) {
+  Pose w;
+  for (std::size_t i = chain.size(); i-- > from;) {
+    const Transform& t = chain[i]->transform();
+    w.position += w.rotation * (w.scale * t.localPosition);
+    w.rotation = w.rotation * t.localRotation;
+    w.scale *= t.localScale;
+  }
+  w.rotation = glm::normalize(w.rotation);
+  return w;
+}
+
+// Places the object at a world position and rotation under its parent (chain[1] upwards).
+// Returns the pose as poseOf will read it back.
+Pose place(const std::vector<const GameObject*>& chain, const Vec3& position, const Quat& rotation) {
+  const Pose parent = poseOf(chain, 1);
+  Transform& t = const_cast<GameObject*>(chain[0])->transform();
+  const Quat inv = glm::inverse(parent.rotation);
+  const Vec3 s = parent.scale;
+  const Vec3 local = inv * (position - parent.position);
+  t.localPosition = Vec3(s.x != 0.0f ? local.x / s.x : 0.0f, s.y != 0.0f ? local.y / s.y : 0.0f,
+                         s.z != 0.0f ? local.z / s.z : 0.0f);
+  t.localRotation = glm::normalize(inv * rotation);
+  return poseOf(chain);
 }
 
 btVector3 factors(int constraints, int x, int y, int z) {
@@ -93,7 +117,9 @@ struct PhysicsSystem::Volume : Entry {
   bool inWorld = false;
   // What the pair filter reads; the volume rejoins the world when any of it changes.
   bool trigger = false;
-  bool proxy = false;  // a solid collider of a dynamic body: the body's own shape collides for it
+  // A solid collider of a dynamic body: the body's shape stands for it in the broadphase, and
+  // triggers that meet the body test it there.
+  bool proxy = false;
   int layer = 0;
   const GameObject* space = nullptr;
   const RigidBody* attachedBody = nullptr;
@@ -127,6 +153,13 @@ struct PhysicsSystem::Body : Entry {
   std::vector<Volume*> partVolumes;  // this step's solid colliders on the body's own object
   std::vector<std::unique_ptr<btConvexShape>> partShapes;
   std::unique_ptr<btCompoundShape> compound;
+  // A body of one collider uses that shape itself, held off the object's origin by its centre,
+  // since only a convex shape sweeps its motion (fast bodies and thin walls).
+  Vec3 offset{0.0f};
+  btTransform poseFor(const Vec3& pos, const Quat& rot) const { return btTransform(toBt(rot), toBt(pos + rot * offset)); }
+  Vec3 originOf(const btTransform& pose) const {
+    return fromBt(pose.getOrigin()) - fromBt(pose.getRotation()) * offset;
+  }
   std::unique_ptr<btSphereShape> ghost;  // shape of a body without solid colliders
   std::unique_ptr<btRigidBody> rigid;
   bool inWorld = false;
@@ -150,7 +183,10 @@ struct PhysicsSystem::World {
   // Volume pairs are settled by the exact overlap test after the step; only pairs with a
   // dynamic body need contact points.
   static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    if (entryOf(pair.m_pProxy0)->kind == Kind::Volume && entryOf(pair.m_pProxy1)->kind == Kind::Volume) return;
+    const Entry* a = entryOf(pair.m_pProxy0);
+    const Entry* b = entryOf(pair.m_pProxy1);
+    auto sensor = [](const Entry* e) { return e->kind == Kind::Volume && static_cast<const Volume*>(e)->trigger; };
+    if ((a->kind == Kind::Volume && b->kind == Kind::Volume) || sensor(a) || sensor(b)) return;
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
   }
 
@@ -209,8 +245,9 @@ bool PhysicsSystem::mayMeet(const void* ea, const void* eb) const {
   }
   const auto& r = static_cast<const Body&>(a.kind == Kind::Rigid ? a : b);
   const auto& v = static_cast<const Volume&>(a.kind == Kind::Rigid ? b : a);
-  if (!r.solid || v.trigger || v.proxy || v.attachedBody == r.rb || v.space != r.space) return false;
-  return (r.meetsMask >> v.layer) & 1u;
+  if (!r.solid || v.attachedBody == r.rb || v.space != r.space) return false;
+  if (v.trigger) return (meets_[static_cast<std::size_t>(v.layer)] & r.layerBits) != 0;
+  return !v.proxy && ((r.meetsMask >> v.layer) & 1u) != 0;
 }
 
 PhysicsSystem::PhysicsSystem() : world_(std::make_unique<World>(this)) {
@@ -441,15 +478,15 @@ void PhysicsSystem::reconcile() {
     v.proxy = proxy;
     v.trigger = c.isTrigger;
 
-    if (!want) {
+    if (!want || proxy) {
       if (v.inWorld) {
         world_->dynamics.removeCollisionObject(&v.object);
         v.inWorld = false;
       }
-      continue;
+      if (!want) continue;
     }
 
-    const Pose pose = poseOf(o);
+    const Pose pose = poseOf(v.lineage.chain);
     bool known = true;
     const ShapeDims dims = shapeDims(c, pose.scale, &known);
     if (!known && !v.reportedShape) {
@@ -467,7 +504,9 @@ void PhysicsSystem::reconcile() {
       v.posed = true;
       v.object.setWorldTransform(shapePose(pose.position, pose.rotation, pose.scale, c.center));
     }
-    if (!v.inWorld || filterChanged || shapeChanged) {
+    if (proxy) {
+      // Not in the broadphase: its pose serves the exact tests against triggers.
+    } else if (!v.inWorld || filterChanged || shapeChanged) {
       if (v.inWorld) world_->dynamics.removeCollisionObject(&v.object);
       v.object.setCollisionShape(v.shape.get());
       int flags = btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -501,8 +540,8 @@ void PhysicsSystem::reconcile() {
       b.layerBits = b.meetsMask = 0;
       b.partShapes.clear();
       b.compound = std::make_unique<btCompoundShape>();
+      const Pose pose = poseOf(b.lineage.chain);
       for (const auto& p : b.parts) {
-        const Pose pose = poseOf(b.rb->gameObject());
         b.partShapes.push_back(makeShape(p.dims));
         b.compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(pose.scale * p.center)),
                                   b.partShapes.back().get());
@@ -511,7 +550,14 @@ void PhysicsSystem::reconcile() {
       }
       b.solid = !b.parts.empty();
       if (!b.ghost) b.ghost = std::make_unique<btSphereShape>(0.5f);
-      btCollisionShape* shape = b.solid ? static_cast<btCollisionShape*>(b.compound.get()) : b.ghost.get();
+      btCollisionShape* shape = b.ghost.get();
+      b.offset = Vec3(0.0f);
+      if (b.parts.size() == 1) {
+        shape = b.partShapes.front().get();
+        b.offset = pose.scale * b.parts.front().center;
+      } else if (b.solid) {
+        shape = b.compound.get();
+      }
       if (!b.rigid) {
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape);
         b.rigid = std::make_unique<btRigidBody>(info);
@@ -557,12 +603,12 @@ void PhysicsSystem::prepareBodies(double dt) {
     if (!b.inWorld) continue;
     RigidBody& rb = *b.rb;
     btRigidBody& r = *b.rigid;
-    const Transform& t = rb.transform();
-    const Vec3 pos = t.position();
-    const Quat rot = t.rotation();
+    const Pose now = poseOf(b.lineage.chain);
+    const Vec3 pos = now.position;
+    const Quat rot = now.rotation;
     if (!b.written || pos != b.lastPos || rot != b.lastRot) {
       // Moved by code (or new): the body starts from where its object is.
-      const btTransform pose(toBt(rot), toBt(pos));
+      const btTransform pose = b.poseFor(pos, rot);
       r.setWorldTransform(pose);
       r.setInterpolationWorldTransform(pose);
       world_->dynamics.updateSingleAabb(&r);
@@ -609,11 +655,9 @@ void PhysicsSystem::writeBack() {
     rb.angularVelocity = fromBt(r.getAngularVelocity());
     if (b.written && !r.isActive()) continue;
     const btTransform& pose = r.getWorldTransform();
-    Transform& t = rb.transform();
-    t.setPosition(fromBt(pose.getOrigin()));
-    t.setRotation(fromBt(pose.getRotation()));
-    b.lastPos = t.position();
-    b.lastRot = t.rotation();
+    const Pose placed = place(b.lineage.chain, b.originOf(pose), fromBt(pose.getRotation()));
+    b.lastPos = placed.position;
+    b.lastRot = placed.rotation;
     b.written = true;
     b.moved = true;
   }
@@ -630,8 +674,7 @@ void PhysicsSystem::applyRootMotion() {
     rb.pendingTurn = Quat(1.0f, 0.0f, 0.0f, 0.0f);
     if (!rb.activeInHierarchy()) continue;
 
-    Transform& t = rb.transform();
-    const Pose start = poseOf(rb.gameObject());
+    const Pose start = poseOf(b.lineage.chain);
     // The solid colliders on the body's own object are what must not pass through anything.
     std::vector<std::pair<const btConvexShape*, btTransform>> shapes;
     for (Volume* v : b.partVolumes)
@@ -685,23 +728,22 @@ void PhysicsSystem::applyRootMotion() {
         }
       }
     }
-    t.setPosition(start.position + moved);
-    t.setRotation(turn * start.rotation);
+    const Pose placed = place(b.lineage.chain, start.position + moved, turn * start.rotation);
     b.moved = true;
     if (b.inWorld) {
-      const btTransform pose(toBt(t.rotation()), toBt(t.position()));
+      const btTransform pose = b.poseFor(placed.position, placed.rotation);
       b.rigid->setWorldTransform(pose);
       b.rigid->setInterpolationWorldTransform(pose);
       b.rigid->activate(true);
       world_->dynamics.updateSingleAabb(b.rigid.get());
-      b.lastPos = t.position();
-      b.lastRot = t.rotation();
+      b.lastPos = placed.position;
+      b.lastRot = placed.rotation;
       b.written = true;
     }
     // Later bodies sweep against where this one now stands.
     for (auto& [vo, v] : volumes_)
       if (v->attached == &b && v->inWorld) {
-        const Pose p = poseOf(*v->owner);
+        const Pose p = poseOf(v->lineage.chain);
         v->pose = p;
         v->object.setWorldTransform(shapePose(p.position, p.rotation, p.scale, v->collider->center));
         world_->dynamics.updateSingleAabb(&v->object);
@@ -712,8 +754,17 @@ void PhysicsSystem::applyRootMotion() {
 void PhysicsSystem::syncVolumes(bool bodyVolumesOnly) {
   for (auto& [order, vp] : volumes_) {
     Volume& v = *vp;
-    if (!v.inWorld || (bodyVolumesOnly && (!v.attached || !v.attached->moved))) continue;
-    const Pose pose = poseOf(*v.owner);
+    if (bodyVolumesOnly && (!v.attached || !v.attached->moved)) continue;
+    if (v.proxy && v.attached && v.attached->inWorld) {
+      // Rides on its body's object: the pose comes straight from the body.
+      const Body& b = *v.attached;
+      v.pose.position = b.lastPos;
+      v.pose.rotation = b.lastRot;
+      v.object.setWorldTransform(shapePose(b.lastPos, b.lastRot, v.pose.scale, v.collider->center));
+      continue;
+    }
+    if (!v.inWorld) continue;
+    const Pose pose = poseOf(v.lineage.chain);
     if (v.posed && pose == v.pose) continue;
     v.pose = pose;
     v.posed = true;
@@ -729,7 +780,18 @@ void PhysicsSystem::collectEntries() {
     const btBroadphasePair& pair = pairs[i];
     Entry* ea = entryOf(pair.m_pProxy0);
     Entry* eb = entryOf(pair.m_pProxy1);
-    if (ea->kind != Kind::Volume || eb->kind != Kind::Volume) continue;
+    if (ea->kind == Kind::Rigid && eb->kind == Kind::Rigid) continue;
+    if (ea->kind != eb->kind) {
+      // A trigger against a dynamic body: each of the body's solid colliders counts on its own.
+      const auto& t = static_cast<const Volume&>(ea->kind == Kind::Volume ? *ea : *eb);
+      const auto& body = static_cast<const Body&>(ea->kind == Kind::Rigid ? *ea : *eb);
+      if (!t.trigger) continue;
+      for (const Volume* part : body.partVolumes)
+        if (((meets_[static_cast<std::size_t>(t.layer)] >> part->layer) & 1u) &&
+            shapesOverlap(*t.shape, t.object.getWorldTransform(), *part->shape, part->object.getWorldTransform()))
+          now.emplace_back(t.order, part->order);
+      continue;
+    }
     const auto& a = static_cast<const Volume&>(*ea);
     const auto& b = static_cast<const Volume&>(*eb);
     if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,

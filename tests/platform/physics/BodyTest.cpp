@@ -1,0 +1,237 @@
+// Rigid bodies: gravity and velocity, freeze flags against root motion and collisions, solids that
+// stop bodies and walking fighters, and bodies on a UI canvas that simulate in canvas units.
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "platform/core/Engine.h"
+
+namespace kb::test {
+namespace {
+
+using Bodies = PhysicsTest;
+
+Collider* capsule(GameObject* o, float radius, float height) {
+  auto* c = o->addComponent<Collider>();
+  c->shape = "capsule";
+  c->radius = radius;
+  c->height = height;
+  c->center = Vec3(0.0f, height * 0.5f, 0.0f);
+  return c;
+}
+
+TEST_F(Bodies, FallUnderGravityAndWriteTheirVelocityBack) {
+  GameObject* ball = object("Ball", Vec3(0.0f, 10.0f, 0.0f));
+  sphere(ball, 0.5f);
+  auto* rb = body(ball, false, true);
+  t.run(1.0);
+  // One second of -9.81: v = -9.81, y = 10 - 4.9 (semi-implicit steps fall a little further).
+  EXPECT_NEAR(rb->velocity.y, -9.81f, 0.05f);
+  EXPECT_NEAR(ball->transform().position().y, 10.0f - 4.905f, 0.1f);
+}
+
+TEST_F(Bodies, RestOnTheFloorAndDoNotPassThroughAWall) {
+  GameObject* floor = object("Floor", Vec3(0.0f, -0.5f, 0.0f));
+  box(floor, Vec3(20.0f, 1.0f, 20.0f));
+  GameObject* wall = object("Wall", Vec3(5.0f, 1.0f, 0.0f));
+  box(wall, Vec3(0.1f, 2.0f, 4.0f));  // thinner than one step of the ball's travel
+  GameObject* ball = object("Ball", Vec3(0.0f, 0.5f, 0.0f));
+  sphere(ball, 0.25f);
+  auto* rb = body(ball, false, true);
+  rb->velocity = Vec3(40.0f, 0.0f, 0.0f);  // 0.67 per step
+  t.run(1.0);
+  const Vec3 p = ball->transform().position();
+  EXPECT_LT(p.x, 5.0f - 0.05f - 0.2f);
+  EXPECT_NEAR(p.y, 0.25f, 0.05f);
+}
+
+struct FreezeCase {
+  const char* name;
+  int constraints;
+  Vec3 expectedMove;  // of a root motion of (1, 1, 1)
+};
+
+class FreezeRootMotion : public PhysicsTest, public ::testing::WithParamInterface<FreezeCase> {};
+
+TEST_P(FreezeRootMotion, FrozenAxesTakeNoPartOfTheMove) {
+  for (bool kinematic : {false, true}) {
+    GameObject* f = object(kinematic ? "K" : "D", Vec3(kinematic ? 10.0f : 0.0f, 0.0f, 0.0f));
+    capsule(f, 0.3f, 1.8f);
+    auto* rb = body(f, kinematic, false);
+    rb->setConstraints(GetParam().constraints);
+    t.step();
+    const Vec3 start = f->transform().position();
+    rb->addRootMotion(Vec3(1.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    t.step();
+    const Vec3 d = f->transform().position() - start;
+    EXPECT_NEAR(d.x, GetParam().expectedMove.x, 1e-4f) << (kinematic ? "kinematic" : "dynamic");
+    EXPECT_NEAR(d.y, GetParam().expectedMove.y, 1e-4f) << (kinematic ? "kinematic" : "dynamic");
+    EXPECT_NEAR(d.z, GetParam().expectedMove.z, 1e-4f) << (kinematic ? "kinematic" : "dynamic");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, FreezeRootMotion,
+                         ::testing::Values(FreezeCase{"None", ConstraintsNone, Vec3(1.0f)},
+                                           FreezeCase{"StartingSet", FreezePositionY, Vec3(1.0f, 0.0f, 1.0f)},
+                                           FreezeCase{"PinnedSet",
+                                                      FreezePositionX | FreezePositionY | FreezePositionZ |
+                                                          FreezeRotationX | FreezeRotationY,
+                                                      Vec3(0.0f)},
+                                           FreezeCase{"OnlyX", FreezePositionX, Vec3(0.0f, 1.0f, 1.0f)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Bodies, AFrozenRotationAxisKeepsNoPartOfATurn) {
+  GameObject* f = object("F", Vec3(0.0f));
+  auto* rb = body(f, false, false);
+  const Quat yaw = glm::angleAxis(glm::radians(30.0f), kUp);
+  rb->setConstraints(FreezeRotationY);
+  rb->addRootMotion(Vec3(0.0f), yaw);
+  t.step();
+  EXPECT_NEAR(glm::dot(f->transform().rotation(), Quat(1.0f, 0.0f, 0.0f, 0.0f)), 1.0f, 1e-5f);
+  rb->setConstraints(FreezeRotationX | FreezeRotationZ);  // the whole set is replaced
+  rb->addRootMotion(Vec3(0.0f), yaw);
+  t.step();
+  EXPECT_NEAR(std::abs(glm::dot(f->transform().rotation(), yaw)), 1.0f, 1e-5f);
+}
+
+TEST_F(Bodies, FreezeFlagsHoldABodyStillWhenStruck) {
+  // A heavy ball rolls into a standing fighter along X; with X frozen the fighter does not budge.
+  for (int frozen = 0; frozen < 2; ++frozen) {
+    const float z = frozen ? 0.0f : 10.0f;
+    GameObject* f = object(frozen ? "Frozen" : "Free", Vec3(0.0f, 0.0f, z));
+    capsule(f, 0.3f, 1.8f);
+    auto* rb = body(f, false, false);
+    rb->setConstraints(frozen ? (FreezePositionX | FreezePositionY | FreezeRotation) : (FreezePositionY | FreezeRotation));
+    GameObject* ball = object(frozen ? "Ball1" : "Ball2", Vec3(-2.0f, 0.9f, z));
+    sphere(ball, 0.3f);
+    auto* br = body(ball, false, false);
+    br->mass = 20.0f;
+    br->velocity = Vec3(8.0f, 0.0f, 0.0f);
+  }
+  t.run(0.5);
+  GameObject* frozen = scene->find("Frozen");
+  GameObject* free = scene->find("Free");
+  EXPECT_NEAR(frozen->transform().position().x, 0.0f, 1e-5f);
+  EXPECT_NEAR(frozen->transform().position().y, 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::dot(frozen->transform().rotation(), Quat(1.0f, 0.0f, 0.0f, 0.0f)), 1.0f, 1e-5f);
+  EXPECT_GT(free->transform().position().x, 0.5f);  // the same blow moves a body free along X
+  EXPECT_NEAR(free->transform().position().y, 0.0f, 1e-5f);
+}
+
+TEST_F(Bodies, RootMotionStopsAtWallsAndTheOtherFighterAndSlidesAlong) {
+  box(object("Ropes", Vec3(3.0f, 1.0f, 0.0f)), Vec3(0.2f, 2.0f, 10.0f));
+  GameObject* player = object("Player", Vec3(0.0f));
+  capsule(player, 0.3f, 1.8f);
+  auto* rb = body(player, false, false);
+  rb->setConstraints(FreezePositionY | FreezeRotationX | FreezeRotationZ);
+  // Walk diagonally into the ropes (inner face at x = 2.9): x stops at 2.6, z keeps going.
+  for (int i = 0; i < 60; ++i) {
+    rb->addRootMotion(Vec3(0.1f, 0.0f, 0.05f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    t.step();
+  }
+  Vec3 p = player->transform().position();
+  EXPECT_LE(p.x, 2.6f + 1e-4f);
+  EXPECT_GT(p.x, 2.5f);
+  EXPECT_GT(p.z, 2.5f);
+  // Walking away is never blocked.
+  rb->addRootMotion(Vec3(-1.0f, 0.0f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+  t.step();
+  EXPECT_NEAR(player->transform().position().x, p.x - 1.0f, 1e-4f);
+
+  // The opponent, a dynamic body pinned in place, stops the player as a wall does.
+  GameObject* opponent = object("Opponent", Vec3(-3.0f, 0.0f, p.z));
+  capsule(opponent, 0.3f, 1.8f);
+  body(opponent, false, false)->setConstraints(FreezeAll);
+  for (int i = 0; i < 40; ++i) {
+    rb->addRootMotion(Vec3(-0.1f, 0.0f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    t.step();
+  }
+  p = player->transform().position();
+  EXPECT_GE(p.x, -3.0f + 0.6f - 1e-4f);
+  EXPECT_LT(p.x, -3.0f + 0.7f);
+  EXPECT_NEAR(opponent->transform().position().x, -3.0f, 1e-5f);
+}
+
+TEST_F(Bodies, CodeMayMoveADynamicBodyAndItGoesOnFromThere) {
+  GameObject* ball = object("Ball", Vec3(0.0f));
+  sphere(ball, 0.5f);
+  auto* rb = body(ball, false, false);
+  rb->velocity = Vec3(1.0f, 0.0f, 0.0f);
+  t.run(1.0);
+  EXPECT_NEAR(ball->transform().position().x, 1.0f, 1e-3f);
+  ball->transform().localPosition = Vec3(0.0f, 5.0f, 0.0f);
+  t.run(0.5);
+  EXPECT_NEAR(ball->transform().position().x, 0.5f, 1e-3f);
+  EXPECT_NEAR(ball->transform().position().y, 5.0f, 1e-4f);
+}
+
+TEST_F(Bodies, DragSlowsABody) {
+  GameObject* ball = object("Ball", Vec3(0.0f));
+  auto* rb = body(ball, false, false);
+  rb->drag = 1.0f;
+  rb->velocity = Vec3(10.0f, 0.0f, 0.0f);
+  t.run(1.0);
+  EXPECT_NEAR(rb->velocity.x, 10.0f * std::pow(1.0f / (1.0f + 1.0f / 60.0f), 60.0f), 1e-2f);
+}
+
+TEST_F(Bodies, WithoutAPhysicsWorldRootMotionMovesAtOnce) {
+  TestEngine bare;  // no physics system installed
+  GameObject* f = bare.newScene("Bare").createObject("F");
+  auto* rb = f->addComponent<RigidBody>();
+  rb->setConstraints(FreezePositionY);
+  rb->addRootMotion(Vec3(1.0f, 2.0f, 3.0f), glm::angleAxis(glm::radians(90.0f), kUp));
+  EXPECT_EQ(f->transform().position(), Vec3(1.0f, 0.0f, 3.0f));
+  EXPECT_NEAR(std::abs(glm::dot(f->transform().rotation(), glm::angleAxis(glm::radians(90.0f), kUp))), 1.0f, 1e-5f);
+}
+
+// ---- on a canvas ---------------------------------------------------------------------------
+
+// Stands in for the UI's canvas: the physics world knows a canvas by its registered name only.
+class FakeCanvas : public Component {};
+
+struct OnCanvas : PhysicsTest {
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    TestEngine::reg<FakeCanvas>("Canvas");
+    canvas = object("Canvas", Vec3(0.0f));
+    canvas->addComponent<FakeCanvas>();
+  }
+  GameObject* canvas = nullptr;
+};
+
+TEST_F(OnCanvas, TargetsFallByCanvasGravityDriftAndMeetTheBin) {
+  auto* settings = object("Settings", Vec3(0.0f))->addComponent<PhysicsSettings>();
+  settings->canvasGravity = Vec3(0.0f, -100.0f, 0.0f);
+  GameObject* spawner = object("Spawner", Vec3(0.0f, 200.0f, 0.0f), canvas);
+  GameObject* target = object("Target", Vec3(0.0f, 40.0f, 0.0f), spawner);
+  target->transform().localScale = Vec3(0.7376393f);
+  box(target, Vec3(100.0f, 100.0f, 1.0f), true);
+  auto* rb = body(target, false, true);
+  GameObject* bin = object("Bin", Vec3(-60.0f, 0.0f, 0.0f), canvas);
+  box(bin, Vec3(40.0f, 40.0f, 10.0f), true);
+  bin->addComponent<EnterRecorder>();
+  // A 3D ball right where the target passes: other spaces never meet.
+  GameObject* ball = object("Ball", Vec3(-60.0f, 0.0f, 0.0f));
+  sphere(ball, 50.0f, true);
+  ball->addComponent<EnterRecorder>();
+
+  for (int i = 0; i < 120; ++i) {
+    rb->velocity = Vec3(-30.0f, rb->velocity.y, 0.0f);  // drift, keep the fall
+    t.step();
+  }
+  // Two seconds at -100 canvas units/s^2 from y = 240: y = 240 - 200 = 40; x = -60.
+  const Vec3 p = target->transform().position();
+  EXPECT_NEAR(p.x, -60.0f, 0.5f);
+  EXPECT_NEAR(p.y, 40.0f, 2.0f);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Bin<-Target"}));
+}
+
+TEST_F(OnCanvas, DefaultCanvasGravityIsTheWorldsNumberInCanvasUnits) {
+  GameObject* target = object("Target", Vec3(0.0f), canvas);
+  auto* rb = body(target, false, true);
+  rb->gravityScale = 2.0f;
+  t.run(1.0);
+  EXPECT_NEAR(rb->velocity.y, -2.0f * 9.81f, 0.05f);
+}
+
+}  // namespace
+}  // namespace kb::test
