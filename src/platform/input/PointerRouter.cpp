@@ -39,6 +39,12 @@ void PointerRouter::up(int pointer, const HitTest& hitTest) {
   if (over) button->click();
 }
 
+bool PointerRouter::isHeld(const GameObject& control) const {
+  for (const auto& [id, p] : presses_)
+    if (p.control.get() == &control) return true;
+  return false;
+}
+
 GameObject* PointerRouter::held(int pointer) const {
   auto it = presses_.find(pointer);
   return it == presses_.end() ? nullptr : it->second.control.get();

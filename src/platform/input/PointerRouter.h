@@ -40,6 +40,8 @@ class PointerRouter {
   // The control a pointer holds (nullptr: none, or it was destroyed).
   GameObject* held(int pointer) const;
   std::size_t pointerCount() const { return presses_.size(); }
+  // Whether some pointer holds this control (for a pressed look).
+  bool isHeld(const GameObject& control) const;
 
   // The nearest object at or above `hit` with a Button or PressControl.
   static GameObject* controlFor(GameObject* hit);

@@ -91,6 +91,7 @@ TEST_F(Pointers, ButtonsAreTappedByDownAndUpOnTheSameButton) {
   push(down(1, at({300, 300})));
   t.step();
   EXPECT_EQ(plays, 0);  // a tap is complete only when the pointer lifts
+  EXPECT_TRUE(ui->pointers().isHeld(play->gameObject()));
   push(PointerUp{1});
   t.step();
   EXPECT_EQ(plays, 1);
