@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer programs with clang and runs each for a while (default 60 s), starting
-# from the checked-in corpus. New inputs found go to a scratch folder, not into the repository.
+# from the checked-in corpus. Warnings do not stop this build: clang's differ from g++'s, and the
+# g++ build already holds the code to -Werror. New inputs found go to a scratch folder, not into the repository.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
@@ -10,7 +11,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 build_dir="$root/build-fuzz"
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_FUZZ=ON \
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_FUZZ=ON -DKB_WERROR=OFF \
     -DKB_BUILD_FRONTEND=OFF -DKB_BUILD_TESTS=OFF -DKB_BUILD_BENCH=OFF
 fi
 targets=()
