@@ -334,6 +334,7 @@ Controller parseController(const Json& doc, const std::string& name, const std::
   for (std::size_t i = 0; i < c.states.size(); ++i)
     if (!c.states[i].exitTo.empty() && c.indexOf(c.states[i].exitTo) < 0)
       Reader(states[i], file, at("states", i)).fail("exit", "no state '" + c.states[i].exitTo + "'");
+  c.rig = top.text("rig", std::string());
   c.entry = top.text("entry", c.states.front().name);
   if (c.indexOf(c.entry) < 0) top.fail("entry", "no state '" + c.entry + "'");
   if (top.has("transitions")) {
@@ -434,10 +435,32 @@ std::vector<LoadError> checkAnimationAssets(const Catalogue& catalogue) {
   check("rigs", [](const Json& d, const std::string& n, const std::string& f) { parseRig(d, n, f); });
   check("clips", [](const Json& d, const std::string& n, const std::string& f) { parseClip(d, n, f); });
   check("controllers", [&](const Json& d, const std::string& n, const std::string& f) {
-    parseController(d, n, f, [&](const std::string& clip) -> std::optional<bool> {
+    const Controller c = parseController(d, n, f, [&](const std::string& clip) -> std::optional<bool> {
       if (!catalogue.find("clips", clip)) return std::nullopt;
       return false;
     });
+    if (c.rig.empty()) return;
+    if (!catalogue.find("rigs", c.rig)) throw AnimAssetError(LoadError{f, "", "rig", "no rig '" + c.rig + "'"});
+    // A bone the rig does not have is a typo in a clip: name the clip's file and track.
+    std::set<std::string> reported;
+    for (const auto& s : c.states) {
+      std::string clipFile;
+      Json clipDoc;
+      Json rigDoc;
+      std::string rigFile;
+      try {
+        clipDoc = readFile(catalogue, "clips", s.clip, clipFile);
+        rigDoc = readFile(catalogue, "rigs", c.rig, rigFile);
+        const Rig rig = parseRig(rigDoc, c.rig, rigFile);
+        const Clip clip = parseClip(clipDoc, s.clip, clipFile);
+        for (const auto& t : clip.tracks)
+          if (t.bone != "." && rig.indexOf(t.bone) < 0 && reported.insert(s.clip + "/" + t.bone).second)
+            errors.push_back(LoadError{clipFile, "bones." + t.bone, "",
+                                       "rig '" + c.rig + "' (used by controller '" + n + "') has no bone '" + t.bone + "'"});
+      } catch (const AnimAssetError&) {
+        // The clip's or rig's own error is reported by its own check.
+      }
+    }
   });
   return errors;
 }

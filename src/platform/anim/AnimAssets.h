@@ -28,7 +28,8 @@
 //                      { "from": "back", "to": "back", "trigger": "back" },      (holds "back")
 //                      { "from": "any", "to": "down", "trigger": "knockedout" },
 //                      { "from": "forward", "to": "Idle", "trigger": "Idle", "after": 0.4 } ] }
-// A state's "loop" defaults to its clip's. "exit" names the state entered when the clip ends.
+// A state's "loop" defaults to its clip's. An optional "rig" names the rig the controller is made
+// for: the check then finds every bone its clips move among the rig's bones. "exit" names the state entered when the clip ends.
 // A transition from a state to itself is that state's own trigger: it is consumed without leaving
 // or restarting the state, ahead of every other transition, so a held control keeps its pose.
 // "after" (seconds of state time) holds a transition back until the state has played that long;
@@ -143,6 +144,7 @@ struct Transition {
 
 struct Controller {
   std::string name;
+  std::string rig;  // may be empty
   std::string entry;
   std::vector<ControllerState> states;
   std::vector<Transition> transitions;

@@ -25,5 +25,7 @@ AnimatorPlayback& Animator::playback() {
 
 void Animator::attached() { LiveList<Animator>::add(this); }
 void Animator::detached() { LiveList<Animator>::remove(this); }
+// Also on destruction, in case a component goes without being detached.
+Animator::~Animator() { LiveList<Animator>::remove(this); }
 
 }  // namespace kb

@@ -7,7 +7,8 @@
 // of the controller's clips), found when the animator first steps. Each animation step takes at
 // most one transition: first the current state's own trigger (a transition from the state to
 // itself), which is consumed and keeps the state as it is; then transitions from any state (never
-// into the current state); then the current state's transitions, each in file order. Then the
+// into the current state); then the current state's transitions, each in file order (a transition
+// with "after" waits until the state has played that long). Then the
 // state's time advances, the exit transition is taken at the clip's end, the bones are posed
 // (cross-fading from the pose at the moment of the transition) and root motion moves the object:
 // through its RigidBody when it has one, so freeze flags hold, else through its transform.
@@ -68,6 +69,7 @@ class Animator : public Component {
 
   void attached() override;
   void detached() override;
+  ~Animator() override;
   // Animation system use: the playback state, created on first use.
   AnimatorPlayback& playback();
 

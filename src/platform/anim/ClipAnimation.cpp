@@ -62,5 +62,6 @@ ClipPlayback& ClipAnimation::playback() {
 
 void ClipAnimation::attached() { LiveList<ClipAnimation>::add(this); }
 void ClipAnimation::detached() { LiveList<ClipAnimation>::remove(this); }
+ClipAnimation::~ClipAnimation() { LiveList<ClipAnimation>::remove(this); }
 
 }  // namespace kb

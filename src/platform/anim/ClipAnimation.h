@@ -50,6 +50,7 @@ class ClipAnimation : public Component {
   void advance(float dt);
   void attached() override;
   void detached() override;
+  ~ClipAnimation() override;
   ClipPlayback& playback();
   bool autoPlayDone = false;  // playAutomatically was looked at
 

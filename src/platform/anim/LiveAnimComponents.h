@@ -10,8 +10,9 @@ template <class T>
 class LiveList {
  public:
   static std::vector<T*>& all() {
-    static std::vector<T*> items;
-    return items;
+    // Never destroyed, so components that outlive static destruction can still leave the list.
+    static auto* items = new std::vector<T*>();
+    return *items;
   }
   static void add(T* c) {
     auto& v = all();

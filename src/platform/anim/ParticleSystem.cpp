@@ -24,6 +24,7 @@ void ParticleSystem::activeChanged(bool nowActive) {
 }
 void ParticleSystem::attached() { LiveList<ParticleSystem>::add(this); }
 void ParticleSystem::detached() { LiveList<ParticleSystem>::remove(this); }
+ParticleSystem::~ParticleSystem() { LiveList<ParticleSystem>::remove(this); }
 
 std::vector<ParticleSystem::Spark> ParticleSystem::sparks() const {
   std::vector<Spark> out;

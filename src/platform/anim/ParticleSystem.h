@@ -25,6 +25,7 @@ class ParticleSystem : public Component {
   void activeChanged(bool nowActive) override;
   void attached() override;
   void detached() override;
+  ~ParticleSystem() override;
 
   // What the renderer draws: each spark of the burst flies out from the object's position along
   // its own fixed direction, falls a little and fades out over the main duration. A pure function

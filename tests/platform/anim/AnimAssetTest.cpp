@@ -78,6 +78,21 @@ TEST_F(AnimAssetTest, MalformedFilesNameFileAndField) {
   }
 }
 
+TEST_F(AnimAssetTest, ClipMovingABoneItsControllersRigLacksIsReportedAtTheClip) {
+  test::AssetDir files;
+  files.write("rigs", "body", R"({"bones": [{"name": "pelvis"}, {"name": "lFist", "parent": "pelvis"}]})");
+  files.write("clips", "punch", R"({"length": 1, "bones": {"lfist": {"rotation": [[0, 0,0,0]]}, ".": {"position": [[0, 0,0,0]]}}})");
+  files.write("controllers", "boxer", R"({"rig": "body", "states": [{"name": "Idle", "clip": "punch"}]})");
+  auto errors = checkAnimationAssets(files.catalogue());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].file, files.file("clips", "punch"));
+  EXPECT_EQ(errors[0].path, "bones.lfist");
+  files.write("controllers", "boxer", R"({"rig": "nobody", "states": [{"name": "Idle", "clip": "punch"}]})");
+  errors = checkAnimationAssets(files.catalogue());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].field, "rig");
+}
+
 TEST_F(AnimAssetTest, AnimatorWithABrokenControllerLogsOnceAndKeepsRunning) {
   test::AssetDir files;
   files.write("controllers", "bad", R"({"states": [{"name": "Idle", "clip": "missing"}]})");
