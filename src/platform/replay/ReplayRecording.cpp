@@ -1,0 +1,169 @@
+#include "platform/replay/ReplayRecording.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/RigidBody.h"
+
+namespace kb {
+
+namespace {
+std::int16_t packUnit(float v) {
+  return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
+}  // namespace
+
+PackedQuat PackedQuat::pack(const Quat& q) {
+  const Quat n = glm::normalize(q);
+  return PackedQuat{packUnit(n.x), packUnit(n.y), packUnit(n.z), packUnit(n.w)};
+}
+
+Quat PackedQuat::unpack() const {
+  return glm::normalize(Quat(w / 32767.0f, x / 32767.0f, y / 32767.0f, z / 32767.0f));
+}
+
+ReplayRecording::ReplayRecording(double seconds, int samplesPerSecond)
+    : seconds_(seconds), rate_(std::max(1, samplesPerSecond)) {
+  ring_.resize(static_cast<std::size_t>(std::max(1.0, std::ceil(seconds_ * rate_))) + 1);
+}
+
+void ReplayRecording::clear() {
+  for (auto& f : ring_) {
+    f.samples.clear();
+    f.bones.clear();
+  }
+  head_ = count_ = 0;
+  tracks_.clear();
+  freeTracks_.clear();
+  byObject_.clear();
+}
+
+std::size_t ReplayRecording::trackCount() const {
+  return static_cast<std::size_t>(std::count_if(tracks_.begin(), tracks_.end(), [](const ReplayTrack& t) { return t.inUse; }));
+}
+
+double ReplayRecording::duration() const { return count_ < 2 ? 0.0 : frame(count_ - 1).time - frame(0).time; }
+
+std::uint32_t ReplayRecording::newTrack() {
+  if (!freeTracks_.empty()) {
+    const std::uint32_t i = freeTracks_.back();
+    freeTracks_.pop_back();
+    return i;
+  }
+  tracks_.emplace_back();
+  return static_cast<std::uint32_t>(tracks_.size() - 1);
+}
+
+bool ReplayRecording::insideCharacter(const GameObject& o) const {
+  for (const GameObject* p = o.parent(); p; p = p->parent()) {
+    auto it = byObject_.find(p);
+    if (it != byObject_.end() && tracks_[it->second].rigged && tracks_[it->second].object.get() == p) return true;
+  }
+  return false;
+}
+
+void ReplayRecording::track(GameObject& object, bool rigged) {
+  if (auto it = byObject_.find(&object); it != byObject_.end() && tracks_[it->second].object.get() == &object) return;
+  const std::uint32_t i = newTrack();
+  ReplayTrack& t = tracks_[i];
+  t = ReplayTrack{};
+  t.object = &object;
+  t.key = &object;
+  t.name = object.name;
+  for (const GameObject* p = &object; p; p = p->parent())
+    if (!p->templateName().empty()) {
+      t.templateName = p->templateName();
+      break;
+    }
+  t.rigged = rigged;
+  t.inUse = true;
+  t.lastFrame = written_;
+  if (rigged) {
+    std::function<void(GameObject&, const std::string&)> walk = [&](GameObject& o, const std::string& prefix) {
+      for (const auto& c : o.children()) {
+        const std::string path = prefix.empty() ? c->name : prefix + "/" + c->name;
+        t.bonePaths.push_back(path);
+        t.bones.emplace_back(c.get());
+        walk(*c, path);
+      }
+    };
+    walk(object, "");
+  }
+  byObject_[&object] = i;
+}
+
+void ReplayRecording::discover(Scene& scene) {
+  for (Animator* a : scene.findComponents<Animator>(true)) track(a->gameObject(), true);
+  for (ClipAnimation* c : scene.findComponents<ClipAnimation>(true))
+    if (!insideCharacter(c->gameObject())) track(c->gameObject(), true);
+  for (RigidBody* b : scene.findComponents<RigidBody>(true))
+    if (!insideCharacter(b->gameObject())) track(b->gameObject(), false);
+}
+
+void ReplayRecording::sample(double time) {
+  ReplayFrame* f;
+  if (count_ < ring_.size()) {
+    f = &ring_[(head_ + count_) % ring_.size()];
+    ++count_;
+  } else {
+    f = &ring_[head_];  // the oldest frame's storage becomes the newest frame
+    head_ = (head_ + 1) % ring_.size();
+  }
+  ++written_;
+  f->time = time;
+  f->samples.clear();
+  f->bones.clear();
+  for (std::uint32_t i = 0; i < tracks_.size(); ++i) {
+    ReplayTrack& t = tracks_[i];
+    if (!t.inUse) continue;
+    GameObject* o = t.object.get();
+    if (!o) continue;
+    ReplaySample s;
+    s.track = i;
+    s.active = o->activeInHierarchy();
+    s.position = o->transform().position();
+    s.rotation = PackedQuat::pack(o->transform().rotation());
+    s.firstBone = static_cast<std::uint32_t>(f->bones.size());
+    s.boneCount = static_cast<std::uint32_t>(t.bones.size());
+    for (const auto& b : t.bones) {
+      const GameObject* bone = b.get();
+      f->bones.push_back(bone ? PackedQuat::pack(bone->transform().localRotation) : PackedQuat{});
+    }
+    f->samples.push_back(s);
+    t.lastFrame = written_;
+  }
+  prune();
+}
+
+void ReplayRecording::prune() {
+  // A track whose object is gone is kept while some frame in the ring still samples it.
+  const std::uint64_t oldest = written_ - count_ + 1;
+  for (std::uint32_t i = 0; i < tracks_.size(); ++i) {
+    ReplayTrack& t = tracks_[i];
+    if (!t.inUse || t.object.get() || t.lastFrame >= oldest) continue;
+    if (auto it = byObject_.find(t.key); it != byObject_.end() && it->second == i) byObject_.erase(it);
+    t = ReplayTrack{};
+    freeTracks_.push_back(i);
+  }
+}
+
+std::size_t ReplayRecording::bytesUsed() const {
+  std::size_t bytes = ring_.capacity() * sizeof(ReplayFrame);
+  for (const auto& f : ring_)
+    bytes += f.samples.capacity() * sizeof(ReplaySample) + f.bones.capacity() * sizeof(PackedQuat);
+  bytes += tracks_.capacity() * sizeof(ReplayTrack) + freeTracks_.capacity() * sizeof(std::uint32_t);
+  for (const auto& t : tracks_) {
+    bytes += t.name.capacity() + t.templateName.capacity();
+    bytes += t.bonePaths.capacity() * sizeof(std::string) + t.bones.capacity() * sizeof(Handle<GameObject>);
+    for (const auto& p : t.bonePaths) bytes += p.capacity();
+  }
+  bytes += byObject_.size() * (sizeof(void*) * 2 + sizeof(std::uint32_t) + sizeof(void*)) +
+           byObject_.bucket_count() * sizeof(void*);
+  return bytes;
+}
+
+}  // namespace kb

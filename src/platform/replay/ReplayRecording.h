@@ -1,0 +1,96 @@
+#pragma once
+// The recording of a scene: a ring of frames, each holding the placement of every recorded object
+// and the local rotations of a character's bones, sampled at a fixed rate. The ring holds the last
+// `seconds` of play; once it is full each new frame reuses the storage of the oldest, so memory
+// stays flat however long a bout runs.
+//
+// What is recorded: rigged characters (objects with an Animator, and props driven by a
+// ClipAnimation) with every descendant as a bone, and other moving objects (objects with a
+// RigidBody that are not part of a character). New objects are found by discover().
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+
+namespace kb {
+
+class Scene;
+
+// A unit quaternion in 8 bytes: bone rotations are the bulk of a recording.
+struct PackedQuat {
+  std::int16_t x = 0, y = 0, z = 0, w = 32767;
+  static PackedQuat pack(const Quat& q);
+  Quat unpack() const;
+};
+
+struct ReplaySample {
+  std::uint32_t track = 0;
+  bool active = false;
+  Vec3 position{0.0f};
+  PackedQuat rotation;
+  std::uint32_t firstBone = 0;  // into the frame's bone rotations
+  std::uint32_t boneCount = 0;
+};
+
+struct ReplayFrame {
+  double time = 0.0;  // scene time (scaled seconds)
+  std::vector<ReplaySample> samples;  // by track, ascending
+  std::vector<PackedQuat> bones;
+};
+
+struct ReplayTrack {
+  Handle<GameObject> object;
+  const GameObject* key = nullptr;  // the object's address, for the lookup table
+  std::string name;
+  std::string templateName;  // the template the object was copied from, when known
+  bool rigged = false;
+  bool inUse = false;
+  std::vector<std::string> bonePaths;  // relative to the object
+  std::vector<Handle<GameObject>> bones;
+  std::uint64_t lastFrame = 0;  // sequence number of the newest frame that sampled it
+};
+
+class ReplayRecording {
+ public:
+  explicit ReplayRecording(double seconds = 8.0, int samplesPerSecond = 30);
+
+  void clear();
+  // Starts recording the objects of `scene` that are not recorded yet.
+  void discover(Scene& scene);
+  // Starts recording one object (as a character with its bones when `rigged`).
+  void track(GameObject& object, bool rigged);
+  // Adds one frame at scene time `time`.
+  void sample(double time);
+
+  std::size_t frameCount() const { return count_; }
+  // Oldest first.
+  const ReplayFrame& frame(std::size_t i) const { return ring_[(head_ + i) % ring_.size()]; }
+  const std::vector<ReplayTrack>& tracks() const { return tracks_; }
+  std::size_t trackCount() const;  // tracks in use
+  double duration() const;         // from the oldest frame to the newest
+  double seconds() const { return seconds_; }
+  int samplesPerSecond() const { return rate_; }
+  std::size_t capacity() const { return ring_.size(); }
+  // Memory held by the frames and tracks (capacity, not just what is filled).
+  std::size_t bytesUsed() const;
+
+ private:
+  std::uint32_t newTrack();
+  void prune();
+  bool insideCharacter(const GameObject& o) const;
+
+  double seconds_;
+  int rate_;
+  std::vector<ReplayFrame> ring_;
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+  std::uint64_t written_ = 0;
+  std::vector<ReplayTrack> tracks_;
+  std::vector<std::uint32_t> freeTracks_;
+  std::unordered_map<const GameObject*, std::uint32_t> byObject_;
+};
+
+}  // namespace kb

@@ -1,0 +1,164 @@
+#include "platform/replay/ReplayService.h"
+
+#include <algorithm>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneBuilder.h"
+
+namespace kb {
+namespace {
+constexpr double kScanInterval = 1.0;  // how soon a newly created object starts to be recorded
+}
+
+ReplayService::ReplayService(Engine& engine, double seconds, int samplesPerSecond)
+    : engine_(engine), recording_(seconds, samplesPerSecond), clip_(seconds, samplesPerSecond) {
+  nextSampleAt_ = nextScanAt_ = engine_.time().time;
+}
+
+ReplayService::~ReplayService() = default;
+
+ReplayService* ReplayService::current() {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->system<ReplayService>() : nullptr;
+}
+
+void ReplayService::requestPlayback() {
+  if (ReplayService* r = current()) r->beginPlayback();
+}
+
+void ReplayService::registerTemplate(GameObject* tmpl) {
+  if (!tmpl) return;
+  for (const auto& t : templates_)
+    if (t.get() == tmpl) return;
+  templates_.emplace_back(tmpl);
+}
+
+std::vector<GameObject*> ReplayService::templates() const {
+  std::vector<GameObject*> out;
+  for (const auto& t : templates_)
+    if (GameObject* o = t.get()) out.push_back(o);
+  return out;
+}
+
+void ReplayService::sceneLoaded(Scene&) {
+  endPlayback();
+  recording_.clear();
+  nextSampleAt_ = nextScanAt_ = engine_.time().time;
+}
+
+void ReplayService::sceneUnloading(Scene&) {
+  endPlayback();
+  templates_.clear();
+}
+
+GameObject* ReplayService::ghostSource(const ReplayTrack& track) const {
+  if (GameObject* o = track.object.get()) return o;
+  const std::vector<GameObject*> all = templates();
+  for (GameObject* t : all)
+    if (t->name == track.name || (!track.templateName.empty() && t->templateName() == track.templateName)) return t;
+  if (track.rigged)
+    for (GameObject* t : all)
+      if (t->getComponent<Animator>()) return t;
+  return nullptr;
+}
+
+void ReplayService::beginPlayback() {
+  endPlayback();
+  ++begun_;
+  clip_ = recording_;
+  if (clip_.frameCount() == 0) return;
+  view_.playing = true;
+  view_.time = 0.0;
+  view_.length = clip_.duration();
+  cursor_ = 0;
+  begunFrame_ = engine_.time().frame;
+  viewOfTrack_.assign(clip_.tracks().size(), -1);
+  for (std::uint32_t i = 0; i < clip_.tracks().size(); ++i) {
+    const ReplayTrack& t = clip_.tracks()[i];
+    if (!t.inUse) continue;
+    viewOfTrack_[i] = static_cast<int>(view_.objects.size());
+    ReplayObjectView v;
+    v.name = t.name;
+    v.live = t.object;
+    v.bonePaths = t.bonePaths;
+    v.boneRotations.assign(t.bonePaths.size(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    std::vector<GameObject*> bones(t.bonePaths.size(), nullptr);
+    if (GameObject* source = ghostSource(t)) {
+      ghosts_.push_back(SceneBuilder::copy(*source, nullptr));
+      v.ghost = ghosts_.back().get();
+      for (std::size_t b = 0; b < t.bonePaths.size(); ++b) bones[b] = v.ghost->child(t.bonePaths[b]);
+    }
+    ghostBones_.push_back(std::move(bones));
+    view_.objects.push_back(std::move(v));
+  }
+  pose();
+}
+
+void ReplayService::endPlayback() {
+  view_ = ReplayPlayback{};
+  ghostBones_.clear();
+  ghosts_.clear();
+  viewOfTrack_.clear();
+}
+
+void ReplayService::pose() {
+  const double start = clip_.frame(0).time;
+  const double at = start + view_.time;
+  while (cursor_ + 1 < clip_.frameCount() && clip_.frame(cursor_ + 1).time <= at + 1e-9) ++cursor_;
+  const ReplayFrame& a = clip_.frame(cursor_);
+  const bool between = cursor_ + 1 < clip_.frameCount();
+  const ReplayFrame& b = between ? clip_.frame(cursor_ + 1) : a;
+  const float w = between && b.time > a.time ? static_cast<float>((at - a.time) / (b.time - a.time)) : 0.0f;
+
+  for (auto& v : view_.objects) v.present = false;
+  std::size_t j = 0;
+  for (const ReplaySample& s : a.samples) {
+    const int vi = s.track < viewOfTrack_.size() ? viewOfTrack_[s.track] : -1;
+    if (vi < 0) continue;
+    while (j < b.samples.size() && b.samples[j].track < s.track) ++j;
+    const ReplaySample* next = (j < b.samples.size() && b.samples[j].track == s.track) ? &b.samples[j] : nullptr;
+    const float t = next ? w : 0.0f;
+    ReplayObjectView& v = view_.objects[static_cast<std::size_t>(vi)];
+    v.present = true;
+    v.active = s.active;
+    v.position = next ? glm::mix(s.position, next->position, t) : s.position;
+    v.rotation = next ? slerp(s.rotation.unpack(), next->rotation.unpack(), t) : s.rotation.unpack();
+    const std::size_t n = std::min<std::size_t>(s.boneCount, v.boneRotations.size());
+    const bool boneMatch = next && next->boneCount == s.boneCount;
+    for (std::size_t k = 0; k < n; ++k) {
+      const Quat q0 = a.bones[s.firstBone + k].unpack();
+      v.boneRotations[k] = boneMatch ? slerp(q0, b.bones[next->firstBone + k].unpack(), t) : q0;
+    }
+    if (v.ghost) {
+      v.ghost->transform().localPosition = v.position;
+      v.ghost->transform().localRotation = v.rotation;
+      const auto& bones = ghostBones_[static_cast<std::size_t>(vi)];
+      for (std::size_t k = 0; k < n; ++k)
+        if (bones[k]) bones[k]->transform().localRotation = v.boneRotations[k];
+    }
+  }
+}
+
+void ReplayService::animate(double dt) {
+  const double now = engine_.time().time;
+  if (now + 1e-9 >= nextScanAt_) {
+    recording_.discover(engine_.scene());
+    nextScanAt_ = now + kScanInterval;
+  }
+  if (now + 1e-9 >= nextSampleAt_) {
+    recording_.sample(now);
+    const double interval = 1.0 / recording_.samplesPerSecond();
+    nextSampleAt_ += interval;
+    if (nextSampleAt_ <= now) nextSampleAt_ = now + interval;  // after a long frame, don't catch up
+  }
+  if (!view_.playing || engine_.time().frame == begunFrame_) return;
+  view_.time += dt;
+  if (view_.time > view_.length + 1e-9) {
+    endPlayback();
+    return;
+  }
+  pose();
+}
+
+}  // namespace kb

@@ -1,0 +1,98 @@
+#pragma once
+// The replay package: records every scene from its start (see ReplayRecording: the last 8 s at
+// 30 samples per second) and plays the recording back on request while the live game goes on.
+//
+//   ReplayService::requestPlayback();   // what the game calls: begin from the start of the recording
+//   if (auto* r = ReplayService::current()) r->playback();   // what the frontend and tests read
+//
+// beginPlayback() takes what the recording holds at that moment and shows its first frame at
+// once; playback then advances with game time (it pauses with the game). A request during a
+// playback starts it again from the start of the recording as it is then. When the last frame
+// has been shown the playback ends and the view is live again. Loading a scene ends a playback.
+//
+// The playback view, for the renderer: while `playing()`, draw each ReplayObjectView's `ghost`
+// in place of its `live` object (and that object's subtree), skipping views that are not
+// `present` or not `active`; draw everything else live. A ghost is an inert copy (no behaviours
+// run, no physics) of the recorded object, or, when that object no longer exists, of a
+// registered template of the same name (or of the template it was copied from; for a character,
+// of the first registered character template). Its root and bones are posed to the recording at
+// the playback time; its activeInHierarchy reads false, so the renderer uses `active` instead.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/replay/ReplayRecording.h"
+
+namespace kb {
+
+class Engine;
+
+struct ReplayObjectView {
+  std::string name;
+  Handle<GameObject> live;        // the recorded object, while it exists
+  GameObject* ghost = nullptr;    // the posed copy to draw; nullptr when nothing to copy from
+  bool present = false;           // recorded at the playback time
+  bool active = false;
+  Vec3 position{0.0f};            // world placement
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  std::vector<std::string> bonePaths;  // relative to the object
+  std::vector<Quat> boneRotations;     // local, one per bone path
+};
+
+struct ReplayPlayback {
+  bool playing = false;
+  double time = 0.0;    // seconds into the playback
+  double length = 0.0;  // seconds the playback lasts
+  std::vector<ReplayObjectView> objects;
+};
+
+class ReplayService : public EngineSystem {
+ public:
+  explicit ReplayService(Engine& engine, double seconds = 8.0, int samplesPerSecond = 30);
+  ~ReplayService() override;
+
+  // The running engine's replay service, if one is installed.
+  static ReplayService* current();
+  // Begins playback from the start on the running engine's service; nothing without one.
+  static void requestPlayback();
+
+  // A template playback may copy when a recorded object no longer exists (this scene only).
+  void registerTemplate(GameObject* tmpl);
+  std::vector<GameObject*> templates() const;
+
+  void beginPlayback();
+  bool playing() const { return view_.playing; }
+  const ReplayPlayback& playback() const { return view_; }
+  std::size_t playbacksBegun() const { return begun_; }
+
+  const ReplayRecording& recording() const { return recording_; }
+  // Memory of the recording and of the playback's copy of it.
+  std::size_t bytesUsed() const { return recording_.bytesUsed() + clip_.bytesUsed(); }
+
+  void animate(double dt) override;
+  void sceneLoaded(Scene& scene) override;
+  void sceneUnloading(Scene& scene) override;
+
+ private:
+  void endPlayback();
+  void pose();
+  GameObject* ghostSource(const ReplayTrack& track) const;
+
+  Engine& engine_;
+  ReplayRecording recording_;
+  ReplayRecording clip_;  // what the playback shows
+  ReplayPlayback view_;
+  std::vector<std::unique_ptr<GameObject>> ghosts_;
+  std::vector<std::vector<GameObject*>> ghostBones_;  // per view object
+  std::vector<int> viewOfTrack_;                      // clip track -> view object, -1 none
+  std::vector<Handle<GameObject>> templates_;
+  double nextSampleAt_ = 0.0;
+  double nextScanAt_ = 0.0;
+  std::size_t cursor_ = 0;
+  std::uint64_t begunFrame_ = 0;
+  std::size_t begun_ = 0;
+};
+
+}  // namespace kb
