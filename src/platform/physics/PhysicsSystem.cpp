@@ -134,14 +134,12 @@ struct PhysicsSystem::Volume : Entry {
 
 struct PhysicsSystem::Body : Entry {
   Body() : Entry(Kind::Rigid) {}
+  // A solid collider on the body's object or on an object below it (a bone).
   struct Part {
     std::uint64_t order;
     ShapeDims dims;
-    Vec3 center;
     int layer;
-    bool operator==(const Part& o) const {
-      return order == o.order && dims == o.dims && center == o.center && layer == o.layer;
-    }
+    bool operator==(const Part& o) const { return order == o.order && dims == o.dims && layer == o.layer; }
   };
   RigidBody* rb = nullptr;
   std::uint64_t order = 0;
@@ -150,12 +148,15 @@ struct PhysicsSystem::Body : Entry {
   Lineage lineage;
   const GameObject* space = nullptr;
   std::vector<Part> parts, candidates;
+  std::vector<btTransform> locals;    // each part's shape relative to the body's object, this step
+  Pose pose;                          // the body's object as of this step's start
   std::vector<Volume*> partVolumes;  // this step's solid colliders on the body's own object
   std::vector<std::unique_ptr<btConvexShape>> partShapes;
   std::unique_ptr<btCompoundShape> compound;
   // A body of one collider uses that shape itself, held off the object's origin by its centre,
   // since only a convex shape sweeps its motion (fast bodies and thin walls).
   Vec3 offset{0.0f};
+  bool direct = false;
   btTransform poseFor(const Vec3& pos, const Quat& rot) const { return btTransform(toBt(rot), toBt(pos + rot * offset)); }
   Vec3 originOf(const btTransform& pose) const {
     return fromBt(pose.getOrigin()) - fromBt(pose.getRotation()) * offset;
@@ -438,7 +439,9 @@ void PhysicsSystem::reconcile() {
     }
     b->wanted = dynamic && rb.activeInHierarchy();
     if (b->lineage.refresh(rb.gameObject())) b->space = b->lineage.canvas();
+    b->pose = poseOf(b->lineage.chain);
     b->candidates.clear();
+    b->locals.clear();
     b->partVolumes.clear();
     b->moved = false;
   }
@@ -467,7 +470,7 @@ void PhysicsSystem::reconcile() {
       v.attachedBody = carrier;
       v.attached = carrierBody;
     }
-    const bool proxy = !c.isTrigger && v.attached && v.attached->dynamic && &v.attached->rb->gameObject() == &o;
+    const bool proxy = !c.isTrigger && v.attached && v.attached->dynamic;
     if (c.layer != v.layerName) {
       v.layerName = c.layer;
       const int layer = layerIndex(c.layer);
@@ -504,6 +507,16 @@ void PhysicsSystem::reconcile() {
       v.posed = true;
       v.object.setWorldTransform(shapePose(pose.position, pose.rotation, pose.scale, c.center));
     }
+    if (!c.isTrigger && v.attached) {
+      Body& b = *v.attached;
+      b.candidates.push_back(Body::Part{v.order, dims, v.layer});
+      // On the body's own object a part turns with it: only its centre is off the origin.
+      b.locals.push_back(&b.rb->gameObject() == &o
+                             ? btTransform(btQuaternion::getIdentity(), toBt(pose.scale * c.center))
+                             : btTransform(toBt(b.pose.rotation), toBt(b.pose.position)).inverse() *
+                                   v.object.getWorldTransform());
+      b.partVolumes.push_back(&v);
+    }
     if (proxy) {
       // Not in the broadphase: its pose serves the exact tests against triggers.
     } else if (!v.inWorld || filterChanged || shapeChanged) {
@@ -521,10 +534,6 @@ void PhysicsSystem::reconcile() {
     } else {
       v.object.forceActivationState(ISLAND_SLEEPING);
     }
-    if (!c.isTrigger && v.attached && &v.attached->rb->gameObject() == &o) {
-      v.attached->candidates.push_back(Body::Part{v.order, dims, c.center, v.layer});
-      v.attached->partVolumes.push_back(&v);
-    }
   }
 
   for (auto& [order, bp] : bodies_) {
@@ -540,11 +549,10 @@ void PhysicsSystem::reconcile() {
       b.layerBits = b.meetsMask = 0;
       b.partShapes.clear();
       b.compound = std::make_unique<btCompoundShape>();
-      const Pose pose = poseOf(b.lineage.chain);
-      for (const auto& p : b.parts) {
-        b.partShapes.push_back(makeShape(p.dims));
-        b.compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(pose.scale * p.center)),
-                                  b.partShapes.back().get());
+      for (std::size_t i = 0; i < b.parts.size(); ++i) {
+        b.partShapes.push_back(makeShape(b.parts[i].dims));
+        b.compound->addChildShape(b.locals[i], b.partShapes.back().get());
+        const Body::Part& p = b.parts[i];
         b.layerBits |= std::uint64_t{1} << p.layer;
         b.meetsMask |= meets_[static_cast<std::size_t>(p.layer)];
       }
@@ -552,9 +560,10 @@ void PhysicsSystem::reconcile() {
       if (!b.ghost) b.ghost = std::make_unique<btSphereShape>(0.5f);
       btCollisionShape* shape = b.ghost.get();
       b.offset = Vec3(0.0f);
-      if (b.parts.size() == 1) {
+      b.direct = b.parts.size() == 1 && &b.partVolumes.front()->collider->gameObject() == &b.rb->gameObject();
+      if (b.direct) {
         shape = b.partShapes.front().get();
-        b.offset = pose.scale * b.parts.front().center;
+        b.offset = fromBt(b.locals.front().getOrigin());
       } else if (b.solid) {
         shape = b.compound.get();
       }
@@ -576,7 +585,26 @@ void PhysicsSystem::reconcile() {
       // Fast bodies sweep their motion so they cannot pass through thin walls.
       b.rigid->setCcdMotionThreshold(smallest);
       b.rigid->setCcdSweptSphereRadius(0.5f * smallest);
-    } else if (refilter && b.inWorld) {
+    } else if (b.direct) {
+      const Vec3 offset = fromBt(b.locals.front().getOrigin());
+      if (offset != b.offset) {
+        b.offset = offset;
+        b.written = false;  // the shape sits elsewhere on the object: place the body anew
+      }
+    } else if (b.compound) {
+      // Bones carrying solid parts move them within the body.
+      bool changed = false;
+      for (int i = 0; i < b.compound->getNumChildShapes(); ++i)
+        if (!(b.compound->getChildTransform(i) == b.locals[static_cast<std::size_t>(i)])) {
+          b.compound->updateChildTransform(i, b.locals[static_cast<std::size_t>(i)], false);
+          changed = true;
+        }
+      if (changed) {
+        b.compound->recalculateLocalAabb();
+        if (b.inWorld) b.rigid->activate(true);
+      }
+    }
+    if (!rebuilt && refilter && b.inWorld) {
       b.layerBits = b.meetsMask = 0;
       for (const auto& p : b.parts) {
         b.layerBits |= std::uint64_t{1} << p.layer;
@@ -585,7 +613,6 @@ void PhysicsSystem::reconcile() {
       world_->dynamics.removeRigidBody(b.rigid.get());
       b.inWorld = false;
     }
-    (void)rebuilt;
     if (b.wanted && !b.inWorld) {
       world_->dynamics.addRigidBody(b.rigid.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
       b.inWorld = true;
@@ -677,8 +704,9 @@ void PhysicsSystem::applyRootMotion() {
     const Pose start = poseOf(b.lineage.chain);
     // The solid colliders on the body's own object are what must not pass through anything.
     std::vector<std::pair<const btConvexShape*, btTransform>> shapes;
-    for (Volume* v : b.partVolumes)
-      if (v->shape) shapes.emplace_back(v->shape.get(), shapePose(start.position, start.rotation, start.scale, v->collider->center));
+    const btTransform from(toBt(start.rotation), toBt(start.position));
+    for (std::size_t i = 0; i < b.partVolumes.size(); ++i)
+      shapes.emplace_back(b.partVolumes[i]->shape.get(), from * b.locals[i]);
     auto accept = [this, &b](const Entry& e) {
       if (e.kind == Kind::Rigid) {
         const auto& o = static_cast<const Body&>(e);
@@ -755,7 +783,7 @@ void PhysicsSystem::syncVolumes(bool bodyVolumesOnly) {
   for (auto& [order, vp] : volumes_) {
     Volume& v = *vp;
     if (bodyVolumesOnly && (!v.attached || !v.attached->moved)) continue;
-    if (v.proxy && v.attached && v.attached->inWorld) {
+    if (v.proxy && v.attached && v.attached->inWorld && &v.attached->rb->gameObject() == v.owner) {
       // Rides on its body's object: the pose comes straight from the body.
       const Body& b = *v.attached;
       v.pose.position = b.lastPos;
@@ -763,13 +791,13 @@ void PhysicsSystem::syncVolumes(bool bodyVolumesOnly) {
       v.object.setWorldTransform(shapePose(b.lastPos, b.lastRot, v.pose.scale, v.collider->center));
       continue;
     }
-    if (!v.inWorld) continue;
+    if (!v.inWorld && !(v.proxy && v.attached && v.attached->inWorld)) continue;
     const Pose pose = poseOf(v.lineage.chain);
     if (v.posed && pose == v.pose) continue;
     v.pose = pose;
     v.posed = true;
     v.object.setWorldTransform(shapePose(pose.position, pose.rotation, pose.scale, v.collider->center));
-    world_->dynamics.updateSingleAabb(&v.object);
+    if (v.inWorld) world_->dynamics.updateSingleAabb(&v.object);
   }
 }
 

@@ -35,6 +35,7 @@ TEST_F(Bodies, RestOnTheFloorAndDoNotPassThroughAWall) {
   GameObject* wall = object("Wall", Vec3(5.0f, 1.0f, 0.0f));
   box(wall, Vec3(0.1f, 2.0f, 4.0f));  // thinner than one step of the ball's travel
   GameObject* ball = object("Ball", Vec3(0.0f, 0.5f, 0.0f));
+  ball->transform().localRotation = glm::angleAxis(glm::radians(30.0f), kUp);  // any facing
   sphere(ball, 0.25f);
   auto* rb = body(ball, false, true);
   rb->velocity = Vec3(40.0f, 0.0f, 0.0f);  // 0.67 per step
@@ -149,6 +150,39 @@ TEST_F(Bodies, RootMotionStopsAtWallsAndTheOtherFighterAndSlidesAlong) {
   EXPECT_GE(p.x, -3.0f + 0.6f - 1e-4f);
   EXPECT_LT(p.x, -3.0f + 0.7f);
   EXPECT_NEAR(opponent->transform().position().x, -3.0f, 1e-5f);
+}
+
+TEST_F(Bodies, SolidsOnBonesAreTheBodysShape) {
+  // The fighter's solid volume sits on a bone below the body: it still stops the walk and is
+  // still felt by triggers, for a dynamic and for a kinematic fighter alike.
+  box(object("Wall", Vec3(2.0f, 1.0f, 0.0f)), Vec3(0.2f, 2.0f, 4.0f));
+  GameObject* gate = zone("Gate", Vec3(1.2f, 1.0f, 0.0f), Vec3(0.2f, 2.0f, 4.0f));
+  (void)gate;
+  for (bool kinematic : {false, true}) {
+    entries().clear();
+    const float z = kinematic ? 0.0f : 6.0f;
+    gate->transform().localPosition.z = z;
+    scene->find("Wall")->transform().localPosition.z = z;
+    GameObject* f = object(kinematic ? "K" : "D", Vec3(0.0f, 0.0f, z));
+    auto* rb = body(f, kinematic, false);
+    rb->setConstraints(FreezePositionY | FreezeRotationX | FreezeRotationZ);
+    GameObject* hips = object("Hips", Vec3(0.0f, 1.0f, 0.0f), f);
+    hips->transform().localRotation = glm::angleAxis(glm::radians(10.0f), kUp);
+    box(hips, Vec3(0.4f, 1.6f, 0.4f));
+    for (int i = 0; i < 40; ++i) {
+      rb->addRootMotion(Vec3(0.1f, 0.0f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+      t.step();
+    }
+    const float x = f->transform().position().x;
+    // The rotated box reaches 0.2*cos10 + 0.2*sin10 = 0.232 ahead; the wall starts at 1.9. A
+    // dynamic body's contact may give way by the solver's few millimetres.
+    EXPECT_LT(x, 1.9f - 0.23f + (kinematic ? 1e-3f : 1e-2f)) << (kinematic ? "kinematic" : "dynamic");
+    EXPECT_GT(x, 1.9f - 0.25f) << (kinematic ? "kinematic" : "dynamic");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"Gate<-Hips"})) << (kinematic ? "kinematic" : "dynamic");
+    scene->find("Wall")->transform().localPosition.z = 100.0f;
+    gate->transform().localPosition.z = 100.0f;
+    t.step();
+  }
 }
 
 TEST_F(Bodies, CodeMayMoveADynamicBodyAndItGoesOnFromThere) {
