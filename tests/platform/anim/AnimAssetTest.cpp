@@ -171,7 +171,7 @@ TEST_F(AnimAssetTest, SparksFlyOutAndFadeOverTheMainDuration) {
 namespace kb {
 namespace {
 
-// Each opponent's controller answers exactly the trigger names its class fires, spelt as it
+// Each controller answers exactly the trigger names its characters' code fires, spelt as the code
 // spells them.
 TEST(OpponentControllers, AnswerExactlyTheirClassesTriggers) {
   AnimAssets::clear();
@@ -191,6 +191,11 @@ TEST(OpponentControllers, AnswerExactlyTheirClassesTriggers) {
                      "knockout"}},
       {"opponent4", {"forward", "Idle", "crosspunch", "Rkick", "HKick", "Knee", "hook", "back", "headHit", "Stomach",
                      "knockout", "turn", "win"}},
+      // The training fighter: the player's triggers and the moves the targets play.
+      {"trainee", {"Idle", "back", "forward", "leftPivot", "rightPivot", "right", "left", "LBlock", "block", "RBlock",
+                   "jab", "jabcross", "uppercut", "hook", "roundKick", "knee", "Reaction", "bodyHit", "knockedout",
+                   "combo", "curl"}},
+      {"entrance", {"ringWalk", "EnterRing", "RingWalk2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.controller);
@@ -200,6 +205,36 @@ TEST(OpponentControllers, AnswerExactlyTheirClassesTriggers) {
     EXPECT_EQ(answered, c.triggers);
     EXPECT_GE(ctl->indexOf("Idle"), 0);
     EXPECT_EQ(ctl->entry, "Idle");
+  }
+}
+
+}  // namespace
+}  // namespace kb
+
+namespace kb {
+namespace {
+
+// Root motion between two clip times: displacement curves, wrapped whole cycles for looping clips,
+// clamped to the clip for clips played once.
+TEST(RootMotion, DeltasFollowCurvesAcrossLoopsAndStopAtTheEndOfOnceClips) {
+  const Clip c = parseClip(Json::parse(R"({"length": 1, "rootMotion": {
+      "position": [[0, 0,0,0], [0.5, 0,0,2], [1, 0,0,3]], "yaw": [[0, 0], [1, 90]]}})"), "step", "step.json");
+  struct Case {
+    float t0, t1;
+    bool loop;
+    float z, yaw;
+  };
+  const Case cases[] = {
+      {0.0f, 0.5f, false, 2.0f, 45.0f},
+      {0.5f, 1.5f, true, 1.0f + 2.0f, 90.0f},  // the rest of one cycle, then half of the next
+      {0.25f, 2.25f, true, 6.0f, 180.0f},      // two whole cycles
+      {0.5f, 3.0f, false, 1.0f, 45.0f},        // a once clip ends at its length
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.t0) + ".." + std::to_string(k.t1));
+    auto [move, yaw] = c.rootDelta(k.t0, k.t1, k.loop);
+    EXPECT_NEAR(move.z, k.z, 1e-4f);
+    EXPECT_NEAR(yaw, k.yaw, 1e-3f);
   }
 }
 
