@@ -26,16 +26,17 @@ void PointTarget<Family>::start() {
   // Two independent draws: the value says nothing about the move.
   point = points[static_cast<std::size_t>(Random::range(0, static_cast<int>(points.size())))];
   dance = dances[static_cast<std::size_t>(Random::range(0, static_cast<int>(dances.size())))];
-  theText = gameObject().getComponentInChildren<Label>();
+  GameObject& self = Component::gameObject();
+  theText = self.getComponentInChildren<Label>();
   if (Label* label = theText.get()) label->text = std::to_string(point);
   if constexpr (Family::kRandomColour) {
-    colour = gameObject().getComponent<Image>();
+    colour = self.getComponent<Image>();
     const float r = Random::range(0.0f, 1.0f);
     const float g = Random::range(0.0f, 1.0f);
     const float b = Random::range(0.0f, 1.0f);
     if (Image* image = colour.get()) image->color = Color(r, g, b, 1.0f);
   }
-  if (Button* button = gameObject().getComponent<Button>()) {
+  if (Button* button = self.getComponent<Button>()) {
     Handle<PointTarget> self(this);
     button->addListener([self] {
       if (PointTarget* t = self.get()) t->onTaskClicked();
