@@ -49,6 +49,7 @@ struct FreezeCase {
   const char* name;
   int constraints;
   Vec3 expectedMove;  // of a root motion of (1, 1, 1)
+  friend void PrintTo(const FreezeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FreezeRootMotion : public PhysicsTest, public ::testing::WithParamInterface<FreezeCase> {};

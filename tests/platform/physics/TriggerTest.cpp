@@ -15,6 +15,7 @@ struct MoverCase {
   const char* name;
   Mover mover;
   bool moverIsTrigger;
+  friend void PrintTo(const MoverCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EveryMover : public PhysicsTest, public ::testing::WithParamInterface<MoverCase> {};
@@ -86,6 +87,7 @@ struct SilenceCase {
   const char* name;
   void (*silence)(GameObject& zone, GameObject& fist);
   int expected;
+  friend void PrintTo(const SilenceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Silenced : public PhysicsTest, public ::testing::WithParamInterface<SilenceCase> {};
@@ -241,6 +243,7 @@ struct LayerCase {
   const char* name;
   std::vector<std::string> ignore, only;
   bool meets;
+  friend void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Layers : public PhysicsTest, public ::testing::WithParamInterface<LayerCase> {};
