@@ -1,0 +1,148 @@
+#include "frontend/Font.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace kb {
+namespace {
+
+constexpr int kPadding = 5;
+constexpr unsigned char kOnEdge = 128;
+constexpr float kDistScale = 128.0f / kPadding;
+
+std::vector<char32_t> wantedCodePoints() {
+  std::vector<char32_t> cps;
+  for (char32_t c = 32; c < 127; ++c) cps.push_back(c);
+  for (char32_t c = 160; c < 256; ++c) cps.push_back(c);
+  for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x2190, 0x2191, 0x2192,
+                     0x2193, 0x25B6, 0x25C0, 0x25B2, 0x25BC, 0x2605, 0x2606, 0x2713, 0x2715, 0x23F8, 0x2016, 0xFFFD})
+    cps.push_back(c);
+  return cps;
+}
+
+stbtt_fontinfo* infoOf(std::vector<std::uint8_t>& bytes) { return reinterpret_cast<stbtt_fontinfo*>(bytes.data()); }
+const stbtt_fontinfo* infoOf(const std::vector<std::uint8_t>& bytes) {
+  return reinterpret_cast<const stbtt_fontinfo*>(bytes.data());
+}
+
+}  // namespace
+
+Font::Font(const std::string& regularFile, const std::string& boldFile) {
+  atlas_.assign(static_cast<std::size_t>(atlasSize_) * atlasSize_, 0);
+  bake(faces_[0], regularFile);
+  bake(faces_[1], boldFile);
+  missing_ = glyph(0xFFFD, false);
+}
+
+Font Font::standard() {
+  return Font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+}
+
+void Font::bake(Face& face, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("font file not found: " + file);
+  face.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  face.info.assign(sizeof(stbtt_fontinfo), 0);
+  stbtt_fontinfo* info = infoOf(face.info);
+  if (face.data.empty() || !stbtt_InitFont(info, face.data.data(), stbtt_GetFontOffsetForIndex(face.data.data(), 0)))
+    throw std::runtime_error("not a TrueType font: " + file);
+  face.scale = stbtt_ScaleForPixelHeight(info, kBaseSize);
+  int asc = 0, desc = 0, gap = 0;
+  stbtt_GetFontVMetrics(info, &asc, &desc, &gap);
+  ascent_ = static_cast<float>(asc) * face.scale;
+  descent_ = static_cast<float>(desc) * face.scale;
+  lineGap_ = static_cast<float>(gap) * face.scale;
+
+  for (char32_t cp : wantedCodePoints()) {
+    if (cp != 32 && stbtt_FindGlyphIndex(info, static_cast<int>(cp)) == 0) continue;
+    Glyph g;
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(info, static_cast<int>(cp), &adv, &lsb);
+    g.advance = static_cast<float>(adv) * face.scale;
+    int w = 0, h = 0, xo = 0, yo = 0;
+    unsigned char* sdf =
+        stbtt_GetCodepointSDF(info, face.scale, static_cast<int>(cp), kPadding, kOnEdge, kDistScale, &w, &h, &xo, &yo);
+    if (sdf) {
+      if (penX_ + w + 1 >= atlasSize_) {
+        penX_ = 1;
+        penY_ += rowH_ + 1;
+        rowH_ = 0;
+      }
+      if (penY_ + h + 1 >= atlasSize_) {
+        stbtt_FreeSDF(sdf, nullptr);
+        throw std::runtime_error("the glyph atlas is full");
+      }
+      for (int y = 0; y < h; ++y)
+        std::copy_n(sdf + static_cast<std::ptrdiff_t>(y) * w, w,
+                    atlas_.begin() + static_cast<std::ptrdiff_t>(penY_ + y) * atlasSize_ + penX_);
+      stbtt_FreeSDF(sdf, nullptr);
+      const float inv = 1.0f / static_cast<float>(atlasSize_);
+      g.u0 = static_cast<float>(penX_) * inv;
+      g.v0 = static_cast<float>(penY_) * inv;
+      g.u1 = static_cast<float>(penX_ + w) * inv;
+      g.v1 = static_cast<float>(penY_ + h) * inv;
+      g.xoff = static_cast<float>(xo);
+      g.yoff = static_cast<float>(yo);
+      g.w = static_cast<float>(w);
+      g.h = static_cast<float>(h);
+      penX_ += w + 1;
+      rowH_ = std::max(rowH_, h);
+    }
+    face.glyphs[cp] = g;
+  }
+}
+
+const Glyph& Font::glyph(char32_t cp, bool bold) const {
+  const Face& f = faces_[bold ? 1 : 0];
+  auto it = f.glyphs.find(cp);
+  if (it != f.glyphs.end()) return it->second;
+  return missing_;
+}
+
+float Font::kerning(char32_t a, char32_t b, bool bold, float size) const {
+  const Face& f = faces_[bold ? 1 : 0];
+  const int k = stbtt_GetCodepointKernAdvance(infoOf(f.info), static_cast<int>(a), static_cast<int>(b));
+  return static_cast<float>(k) * f.scale * size / kBaseSize;
+}
+
+float Font::measure(std::string_view s, float size, bool bold) const {
+  float w = 0.0f;
+  char32_t prev = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const char32_t cp = nextCodePoint(s, i);
+    if (prev) w += kerning(prev, cp, bold, size);
+    w += glyph(cp, bold).advance * size / kBaseSize;
+    prev = cp;
+  }
+  return w;
+}
+
+char32_t Font::nextCodePoint(std::string_view s, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = 0;
+  char32_t cp = 0;
+  if ((c & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = c & 0x07;
+  } else {
+    return 0xFFFD;
+  }
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  }
+  return cp;
+}
+
+}  // namespace kb

@@ -1,0 +1,333 @@
+#include "frontend/Frontend.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <numeric>
+#include <stdexcept>
+
+#include "frontend/AudioDevice.h"
+#include "frontend/DebugOverlay.h"
+#include "frontend/Font.h"
+#include "frontend/InputMapper.h"
+#include "frontend/SceneRenderer.h"
+#include "frontend/Screenshot.h"
+#include "frontend/ServiceViews.h"
+#include "frontend/UiBatch.h"
+#include "frontend/UiRenderer.h"
+#include "game_registry.h"
+#include "platform/app/App.h"
+#include "platform/app/Settings.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/automation/Console.h"
+#include "platform/ui/UiSystem.h"
+
+namespace kb {
+namespace {
+
+constexpr double kFixedDelta = 1.0 / 60.0;
+
+// An offscreen target for screenshots: the window's own framebuffer may be a pbuffer of any size.
+struct OffscreenTarget {
+  GLuint fbo = 0, colour = 0, depth = 0;
+  OffscreenTarget(int w, int h) {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      throw std::runtime_error("the offscreen framebuffer is incomplete");
+  }
+  ~OffscreenTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteFramebuffers(1, &fbo);
+  }
+};
+
+class Frontend {
+ public:
+  explicit Frontend(const FrontendOptions& o) : options_(o) {}
+  ~Frontend();
+  int run();
+
+ private:
+  void openWindow(bool hidden);
+  void updateSize();
+  void drawFrame();
+  void handle(const SDL_Event& e);
+  int shoot();
+  int bench();
+  int play();
+  bool runScript();
+
+  FrontendOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<UiBatch> batch_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<InputMapper> input_;
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<DebugOverlay> debug_;
+  std::unique_ptr<ServiceViews> services_;
+  int width_ = 1280, height_ = 720;  // drawable pixels
+  Vec2 pointScale_{1.0f};            // drawable pixels per window point
+  bool mirrored_ = false;
+  bool quit_ = false;
+  double lastFrameMs_ = 0.0;
+};
+
+Frontend::~Frontend() {
+  audio_.reset();  // the audio thread stops before the mixer it reads goes away
+  debug_.reset();
+  services_.reset();
+  ui_.reset();
+  batch_.reset();
+  scene_.reset();
+  engine_.reset();
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void Frontend::openWindow(bool hidden) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  int w = options_.width > 0 ? options_.width : static_cast<int>(Settings::number("window.width", 1280));
+  int h = options_.height > 0 ? options_.height : static_cast<int>(Settings::number("window.height", 720));
+  w = std::clamp(w, 160, 7680);
+  h = std::clamp(h, 120, 4320);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (hidden) flags |= SDL_WINDOW_HIDDEN;
+  else if (options_.fullscreen || Settings::flag("window.fullscreen", false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("kickbout", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) throw std::runtime_error(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(window_, gl_);
+  if (options_.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!options_.vsync) SDL_GL_SetSwapInterval(0);
+  SDL_SetWindowMinimumSize(window_, 320, 180);
+  width_ = w;
+  height_ = h;
+  updateSize();
+}
+
+void Frontend::updateSize() {
+  int dw = 0, dh = 0, ww = 0, wh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (dw > 0 && dh > 0) {
+    width_ = dw;
+    height_ = dh;
+  }
+  pointScale_ = Vec2(ww > 0 ? static_cast<float>(width_) / static_cast<float>(ww) : 1.0f,
+                     wh > 0 ? static_cast<float>(height_) / static_cast<float>(wh) : 1.0f);
+}
+
+void Frontend::drawFrame() {
+  if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
+  scene_->render(engine_->scene(), width_, height_, debug_->visible());
+  batch_->begin(width_, height_);
+  UiLook look;
+  if (input_) {
+    look.held = input_->heldControls();
+    if (input_->mouseInside()) look.hover = input_->mouse();
+  }
+  look.mirrored = mirrored_;
+  if (auto* ui = engine_->system<UiSystem>()) ui_->draw(*ui, look);
+  services_->draw(*batch_, width_, height_);
+  debug_->draw(*batch_, *engine_, width_, height_, lastFrameMs_, scene_->stats());
+  batch_->flush();
+}
+
+void Frontend::handle(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) quit_ = true;
+  if (e.type == SDL_WINDOWEVENT &&
+      (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+    updateSize();
+  if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+    if (e.key.keysym.sym == SDLK_F11) {
+      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      updateSize();
+      return;
+    }
+    if (e.key.keysym.sym == SDLK_F1) {
+      debug_->toggle();
+      return;
+    }
+  }
+  // The overlays come first: a tap on the replay skips it, the ad and leaderboard views are modal.
+  if (debug_->handle(e, pointScale_)) return;
+  if (services_->handle(e, pointScale_, Vec2(static_cast<float>(width_), static_cast<float>(height_)))) return;
+  input_->handle(e, pointScale_, Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+}
+
+bool Frontend::runScript() {
+  if (options_.script.empty()) return true;
+  std::ifstream in(options_.script);
+  if (!in) {
+    std::cerr << "kickbout: cannot read the script " << options_.script << '\n';
+    return false;
+  }
+  AutomationConsole console(*engine_, kFixedDelta);
+  std::string line;
+  bool quit = false;
+  while (!quit && std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+    const std::string answer = console.handle(line, quit);
+    if (answer.find("\"ok\":false") != std::string::npos) std::cerr << "kickbout: script: " << answer << '\n';
+  }
+  return true;
+}
+
+int Frontend::shoot() {
+  if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
+  if (!runScript()) return 1;
+  while (engine_->time().unscaledTime + 1e-9 < options_.at && !engine_->quitRequested()) engine_->frame(kFixedDelta);
+  OffscreenTarget target(width_, height_);
+  drawFrame();
+  glFinish();
+  const Picture pic = readFramebuffer(width_, height_);
+  if (!writePng(pic, options_.screenshot)) {
+    std::cerr << "kickbout: cannot write " << options_.screenshot << '\n';
+    return 1;
+  }
+  std::cout << "screenshot " << options_.screenshot << " (" << width_ << "x" << height_ << ", scene "
+            << engine_->scene().name() << ", t=" << engine_->time().unscaledTime << " s, " << scene_->stats().shapes
+            << " shapes, " << scene_->stats().drawCalls << " draw calls)\n";
+  return 0;
+}
+
+int Frontend::bench() {
+  if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
+  if (!runScript()) return 1;
+  while (engine_->time().unscaledTime + 1e-9 < options_.at) engine_->frame(kFixedDelta);
+  std::vector<double> ms;
+  ms.reserve(static_cast<std::size_t>(options_.benchFrames));
+  for (int i = 0; i < options_.benchFrames; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    engine_->frame(kFixedDelta);
+    drawFrame();
+    SDL_GL_SwapWindow(window_);
+    glFinish();  // the software renderer works behind the call: wait for the pixels
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    lastFrameMs_ = ms.back();
+  }
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+  auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * sorted.size()))]; };
+  std::printf("frontend bench: scene %s, %dx%d, %d frames, %d shapes, %d draw calls\n", engine_->scene().name().c_str(),
+              width_, height_, options_.benchFrames, scene_->stats().shapes, scene_->stats().drawCalls + batch_->drawCalls());
+  std::printf("frame time ms: mean %.2f  median %.2f  p95 %.2f  max %.2f  (%.1f fps)\n", mean, pct(0.5), pct(0.95),
+              sorted.back(), 1000.0 / mean);
+  return 0;
+}
+
+int Frontend::play() {
+  App::setOpenerEnabled(true);
+  if (auto* audio = engine_->system<AudioSystem>()) {
+    applyVolumeSettings(audio->mixer());
+    audio_ = std::make_unique<AudioDevice>(audio->mixer());
+  }
+  mirrored_ = Settings::flag("controls.leftHanded", false);
+  input_->setMirrored(mirrored_);
+  auto last = std::chrono::steady_clock::now();
+  while (!quit_) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    const auto now = std::chrono::steady_clock::now();
+    // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a jump.
+    const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+    last = now;
+    if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
+    services_->update(*engine_);
+    if (!services_->pausesGame()) engine_->frame(dt);
+    if (engine_->quitRequested() || App::quitRequested()) break;
+    const auto t0 = std::chrono::steady_clock::now();
+    drawFrame();
+    SDL_GL_SwapWindow(window_);
+    lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  return 0;
+}
+
+int Frontend::run() {
+  const bool offline = !options_.screenshot.empty() || options_.benchFrames > 0;
+  // Without a display, shots and benchmarks render through EGL on the offscreen driver.
+  if (offline && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | (offline ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
+    std::cerr << "kickbout: SDL cannot start: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  openWindow(!options_.screenshot.empty());
+
+  Catalogue catalogue(defaultAssetDir());
+  for (const auto& [name, file] : options_.extraScenes) catalogue.add("scenes", name, file);
+  engine_ = createGameEngine(std::move(catalogue));
+  std::string error;
+  if (!engine_->loadNow(options_.firstScene, &error)) {
+    std::cerr << "kickbout: " << error << '\n';
+    return 1;
+  }
+  font_ = std::make_unique<Font>(Font::standard());
+  scene_ = std::make_unique<SceneRenderer>();
+  batch_ = std::make_unique<UiBatch>(*font_);
+  ui_ = std::make_unique<UiRenderer>(*batch_);
+  input_ = std::make_unique<InputMapper>(*engine_);
+  debug_ = std::make_unique<DebugOverlay>();
+  services_ = std::make_unique<ServiceViews>();
+  if (!options_.screenshot.empty()) return shoot();
+  if (options_.benchFrames > 0) return bench();
+  return play();
+}
+
+}  // namespace
+
+int runFrontend(const FrontendOptions& options) {
+  try {
+    Frontend f(options);
+    return f.run();
+  } catch (const std::exception& e) {
+    std::cerr << "kickbout: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+int runFrontend(const std::string& firstScene) {
+  FrontendOptions o;
+  o.firstScene = firstScene;
+  return runFrontend(o);
+}
+
+}  // namespace kb

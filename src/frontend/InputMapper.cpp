@@ -1,0 +1,275 @@
+#include "frontend/InputMapper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/input/PointerRouter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
+
+namespace kb {
+namespace {
+
+constexpr int kMousePointer = 0;
+constexpr int kKeyPointerBase = 1000;
+constexpr int kPadPointerBase = 2000;
+constexpr float kStickHold = 0.5f;
+
+const ControlAction kWalkForward{"walkForwardController", nullptr};
+const ControlAction kWalkBack{"walkBackController", nullptr};
+const ControlAction kPivotLeft{"LeftPivot", nullptr};
+const ControlAction kPivotRight{"rightPivot", nullptr};
+const ControlAction kStepLeft{"Moveleft", nullptr};
+const ControlAction kStepRight{"moveRight", nullptr};
+const ControlAction kGuard{"Block", nullptr};
+const ControlAction kGuardLeft{"LBlock", nullptr};
+const ControlAction kGuardRight{"RBlock", nullptr};
+const ControlAction kJab{nullptr, "Lpunch"};
+const ControlAction kCross{nullptr, "Rpunch"};
+const ControlAction kHook{nullptr, "hook"};
+const ControlAction kUppercut{nullptr, "uppercut"};
+const ControlAction kKick{nullptr, "roundKick"};
+const ControlAction kKnee{nullptr, "knee"};
+
+bool bindsOp(const std::vector<Binding>& bindings, const char* op) {
+  return std::any_of(bindings.begin(), bindings.end(), [&](const Binding& b) { return b.op == op; });
+}
+
+bool matches(const GameObject& o, const ControlAction& a) {
+  if (a.behaviour) {
+    if (!o.getComponent<PressControl>() && !o.getComponent<Button>()) return false;
+    for (const auto& c : o.components())
+      if (c->alive() && c->type() && c->type()->name == a.behaviour) return true;
+    return false;
+  }
+  if (const Button* b = o.getComponent<Button>(); b && bindsOp(b->onClick, a.op)) return true;
+  if (const PressControl* p = o.getComponent<PressControl>(); p && bindsOp(p->onPress, a.op)) return true;
+  return false;
+}
+
+GameObject* search(GameObject& o, const ControlAction& a) {
+  if (!o.activeInHierarchy() || o.destroyRequested()) return nullptr;
+  if (matches(o, a)) return &o;
+  for (const auto& ch : o.children())
+    if (GameObject* hit = search(*ch, a)) return hit;
+  return nullptr;
+}
+
+// The gamepad: face buttons are attacks, shoulders and triggers the rest of the moves.
+const ControlAction* padAction(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return &kJab;
+    case SDL_CONTROLLER_BUTTON_X: return &kCross;
+    case SDL_CONTROLLER_BUTTON_Y: return &kHook;
+    case SDL_CONTROLLER_BUTTON_B: return &kUppercut;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return &kKick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return &kGuard;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return &kGuardRight;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return &kGuardLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return &kWalkForward;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return &kWalkBack;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return &kPivotLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return &kPivotRight;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+const std::map<SDL_Keycode, ControlAction>& keyActions() {
+  static const std::map<SDL_Keycode, ControlAction> map = {
+      {SDLK_w, kWalkForward},     {SDLK_UP, kWalkForward},       {SDLK_s, kWalkBack},          {SDLK_DOWN, kWalkBack},
+      {SDLK_a, kPivotLeft},   {SDLK_LEFT, kPivotLeft},   {SDLK_d, kPivotRight},    {SDLK_RIGHT, kPivotRight},
+      {SDLK_q, kStepLeft},    {SDLK_e, kStepRight},      {SDLK_SPACE, kGuard},     {SDLK_LSHIFT, kGuardLeft},
+      {SDLK_RSHIFT, kGuardRight}, {SDLK_j, kJab},        {SDLK_k, kCross},         {SDLK_l, kHook},
+      {SDLK_u, kUppercut},    {SDLK_i, kKick},           {SDLK_o, kKnee},
+  };
+  return map;
+}
+
+GameObject* findControl(const Scene& scene, const ControlAction& action) {
+  for (const auto& top : scene.root().children())
+    if (GameObject* hit = search(*top, action)) return hit;
+  return nullptr;
+}
+
+InputMapper::InputMapper(Engine& engine) : engine_(engine) {}
+
+Vec2 InputMapper::toScreen(float x, float y, const Vec2& scale) const {
+  Vec2 p(x * scale.x, y * scale.y);
+  if (mirrored_) p.x = screen_.x - p.x;
+  return p;
+}
+
+void InputMapper::pressAction(int pointer, const ControlAction& action, bool down) {
+  if (down) {
+    if (pointersDown_.count(pointer)) return;
+    GameObject* target = findControl(engine_.scene(), action);
+    if (!target) return;
+    PointerDown e;
+    e.pointer = pointer;
+    e.target = target;
+    if (auto* ui = UiSystem::current())
+      if (auto r = ui->screenRect(*target)) e.screen = r->center();
+    engine_.input().push(e);
+    pointersDown_.insert(pointer);
+  } else if (pointersDown_.erase(pointer)) {
+    engine_.input().push(PointerUp{pointer});
+  }
+}
+
+void InputMapper::pushAxis() {
+  float v = keyAxis_[1] - keyAxis_[0];
+  if (std::fabs(stickAxis_) > std::fabs(v)) v = stickAxis_;
+  v = std::clamp(v, -1.0f, 1.0f);
+  if (v != lastAxis_) {
+    engine_.input().push(AxisEvent{"Horizontal", v});
+    lastAxis_ = v;
+  }
+}
+
+void InputMapper::gamepadButton(int button, bool down) {
+  if (button == SDL_CONTROLLER_BUTTON_START || button == SDL_CONTROLLER_BUTTON_BACK) {
+    engine_.input().push(KeyEvent{"Escape", down});
+    return;
+  }
+  const ControlAction* a = padAction(button);
+  if (!a) return;
+  const int pointer = kPadPointerBase + button;
+  // B is an uppercut in a bout and the back key where there is no uppercut to throw.
+  if (button == SDL_CONTROLLER_BUTTON_B && down && !findControl(engine_.scene(), *a)) {
+    engine_.input().push(KeyEvent{"Escape", true});
+    engine_.input().push(KeyEvent{"Escape", false});
+    return;
+  }
+  pressAction(pointer, *a, down);
+}
+
+void InputMapper::gamepadAxis(int axis, float value) {
+  auto hold = [&](int id, const ControlAction& a, bool on) {
+    if (stickHolds_[id] == on) return;
+    stickHolds_[id] = on;
+    pressAction(kPadPointerBase + id, a, on);
+  };
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      stickAxis_ = std::fabs(value) < 0.2f ? 0.0f : value;
+      pushAxis();
+      hold(100, kPivotLeft, value < -kStickHold);
+      hold(101, kPivotRight, value > kStickHold);
+      break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      hold(102, kWalkForward, value < -kStickHold);
+      hold(103, kWalkBack, value > kStickHold);
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      hold(104, kStepLeft, value < -kStickHold);
+      hold(105, kStepRight, value > kStickHold);
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: hold(106, kKnee, value > kStickHold); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: hold(107, kGuardLeft, value > kStickHold); break;
+    default: break;
+  }
+}
+
+void InputMapper::handle(const SDL_Event& e, const Vec2& scale, const Vec2& screen) {
+  screen_ = screen;
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      mouse_ = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), scale);
+      mouseInside_ = true;
+      if (mouseDown_) engine_.input().push(PointerMove{kMousePointer, mouse_});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      mouse_ = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale);
+      mouseDown_ = true;
+      engine_.input().push(PointerDown{kMousePointer, mouse_, {}});
+      pointersDown_.insert(kMousePointer);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      mouse_ = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale);
+      mouseDown_ = false;
+      engine_.input().push(PointerMove{kMousePointer, mouse_});
+      engine_.input().push(PointerUp{kMousePointer});
+      pointersDown_.erase(kMousePointer);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
+      break;
+    case SDL_FINGERDOWN: {
+      const int id = nextFinger_++;
+      if (nextFinger_ >= kKeyPointerBase) nextFinger_ = 1;
+      fingers_[e.tfinger.fingerId] = id;
+      const Vec2 p = toScreen(e.tfinger.x * screen.x / scale.x, e.tfinger.y * screen.y / scale.y, scale);
+      engine_.input().push(PointerDown{id, p, {}});
+      pointersDown_.insert(id);
+      break;
+    }
+    case SDL_FINGERMOTION:
+      if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end())
+        engine_.input().push(
+            PointerMove{it->second, toScreen(e.tfinger.x * screen.x / scale.x, e.tfinger.y * screen.y / scale.y, scale)});
+      break;
+    case SDL_FINGERUP:
+      if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
+        engine_.input().push(
+            PointerMove{it->second, toScreen(e.tfinger.x * screen.x / scale.x, e.tfinger.y * screen.y / scale.y, scale)});
+        engine_.input().push(PointerUp{it->second});
+        pointersDown_.erase(it->second);
+        fingers_.erase(it);
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool down = e.type == SDL_KEYDOWN;
+      if (e.key.repeat) break;
+      const SDL_Keycode k = e.key.keysym.sym;
+      if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+        engine_.input().push(KeyEvent{"Escape", down});
+        break;
+      }
+      if (const char* name = SDL_GetKeyName(k); name && *name) engine_.input().push(KeyEvent{name, down});
+      if (k == SDLK_LEFT || k == SDLK_a) keyAxis_[0] = down ? 1.0f : 0.0f;
+      if (k == SDLK_RIGHT || k == SDLK_d) keyAxis_[1] = down ? 1.0f : 0.0f;
+      pushAxis();
+      const auto& map = keyActions();
+      if (auto it = map.find(k); it != map.end())
+        pressAction(kKeyPointerBase + static_cast<int>(std::distance(map.begin(), it)), it->second, down);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = pads_.begin(); it != pads_.end(); ++it)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+          SDL_GameControllerClose(*it);
+          pads_.erase(it);
+          break;
+        }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      gamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      gamepadAxis(e.caxis.axis, static_cast<float>(e.caxis.value) / 32767.0f);
+      break;
+    default: break;
+  }
+}
+
+std::set<const GameObject*> InputMapper::heldControls() const {
+  std::set<const GameObject*> out;
+  if (auto* ui = UiSystem::current())
+    for (int p : pointersDown_)
+      if (GameObject* g = ui->pointers().held(p)) out.insert(g);
+  return out;
+}
+
+}  // namespace kb

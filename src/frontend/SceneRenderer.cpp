@@ -1,0 +1,515 @@
+#include "frontend/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <limits>
+
+#include "platform/anim/ParticleSystem.h"
+#include "platform/anim/Shape.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+
+namespace kb {
+namespace {
+
+// The engine's frame is +X right, +Y up, +Z forward; GL's view space looks down -Z with +X right,
+// so the view basis is a mirror of the world's and front faces wind clockwise on screen.
+const char* kShapeVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aHalf;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iSize;
+layout(location = 8) in vec4 iColor;
+uniform int uKind;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec3 p;
+  vec3 n = aNormal;
+  if (uKind == 0) {
+    p = aPos * iSize.xyz;
+    n = aNormal / max(iSize.xyz, vec3(1e-4));
+  } else if (uKind == 1) {
+    p = aPos * iSize.x;
+  } else {
+    p = aPos * iSize.x + vec3(0.0, aHalf * max(iSize.y - iSize.x, 0.0) * 0.5, 0.0);
+  }
+  vec4 w = m * vec4(p, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(m) * n;
+  vColor = iColor;
+  vShadow = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kShapeFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vShadow;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform sampler2DShadow uShadow;
+uniform int uHasShadow;
+uniform vec3 uEye;
+uniform vec4 uFog;
+out vec4 oColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 l = -uSunDir;
+  float ndl = max(dot(n, l), 0.0);
+  float lit = 1.0;
+  if (uHasShadow == 1 && ndl > 0.0) {
+    vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0))))
+      lit = texture(uShadow, vec3(s.xy, s.z - 0.0015));
+  }
+  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5) + uSunColor * ndl * lit;
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 d = uPointPos[i].xyz - vWorld;
+    float dist = max(length(d), 1e-3);
+    float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+    light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
+  }
+  vec3 v = normalize(uEye - vWorld);
+  float spec = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.18 * lit * step(0.0, ndl);
+  vec3 c = vColor.rgb * light + uSunColor * spec;
+  float f = 1.0 - exp(-uFog.a * length(uEye - vWorld));
+  oColor = vec4(mix(c, uFog.rgb, f), vColor.a);
+}
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
+const char* kSparkVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 v = uView * vec4(iPosSize.xyz, 1.0);
+  v.xy += aCorner * iPosSize.w * 0.6;
+  vUv = aCorner;
+  vColor = iColor;
+  gl_Position = uProj * v;
+}
+)";
+
+const char* kSparkFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+  float r = dot(vUv, vUv);
+  if (r > 1.0) discard;
+  float core = exp(-r * 4.0);
+  oColor = vec4(mix(vColor.rgb, vec3(1.0), core * 0.6) * vColor.a * (1.0 - r), 1.0);
+}
+)";
+
+const char* kLineVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iSize;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = iColor;
+  gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos * iSize.xyz, 1.0));
+}
+)";
+
+const char* kLineFragment = R"(
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+int kindOf(const std::string& shape) {
+  if (shape == "sphere") return 1;
+  if (shape == "capsule") return 2;
+  return 0;
+}
+
+glm::mat4 viewMatrix(const Vec3& eye, const Quat& rotation) {
+  const Vec3 r = rotation * kRight, u = rotation * kUp, f = rotation * kForward;
+  glm::mat4 v(1.0f);
+  // Rows: right, up, -forward.
+  for (int i = 0; i < 3; ++i) {
+    v[i][0] = r[i];
+    v[i][1] = u[i];
+    v[i][2] = -f[i];
+  }
+  v[3][0] = -glm::dot(r, eye);
+  v[3][1] = -glm::dot(u, eye);
+  v[3][2] = glm::dot(f, eye);
+  return v;
+}
+
+}  // namespace
+
+ViewSetup viewOf(const Scene& scene, float aspect) {
+  ViewSetup out;
+  const Camera* best = nullptr;
+  for (const Camera* c : scene.findComponents<Camera>(false))
+    if (!best || c->depth < best->depth) best = c;
+  if (!best) return out;
+  const Transform& t = best->transform();
+  out.eye = t.position();
+  out.view = viewMatrix(out.eye, t.rotation());
+  out.projection = glm::perspective(glm::radians(std::clamp(best->fieldOfView, 5.0f, 170.0f)), std::max(aspect, 0.01f),
+                                    std::max(best->nearPlane, 0.001f), std::max(best->farPlane, best->nearPlane + 0.01f));
+  out.background = best->background;
+  out.found = true;
+  return out;
+}
+
+SceneRenderer::SceneRenderer()
+    : shapeProgram_(kShapeVertex, kShapeFragment),
+      depthProgram_(kShapeVertex, kDepthFragment),
+      sparkProgram_(kSparkVertex, kSparkFragment),
+      lineProgram_(kLineVertex, kLineFragment) {
+  glGenBuffers(1, &instanceVbo_);
+  meshes_[0] = makeMesh(unitBox());
+  meshes_[1] = makeMesh(unitSphere());
+  meshes_[2] = makeMesh(unitCapsule());
+  edges_ = makeMesh(unitBoxEdges());
+
+  glGenVertexArrays(1, &sparkVao_);
+  glBindVertexArray(sparkVao_);
+  glGenBuffers(1, &sparkQuad_);
+  glBindBuffer(GL_ARRAY_BUFFER, sparkQuad_);
+  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &sparkVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, sparkVbo_);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+  glVertexAttribDivisor(2, 1);
+  glBindVertexArray(0);
+
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &edges_}) {
+    glDeleteVertexArrays(1, &m->vao);
+    glDeleteBuffers(1, &m->vbo);
+    glDeleteBuffers(1, &m->ebo);
+  }
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteVertexArrays(1, &sparkVao_);
+  glDeleteBuffers(1, &sparkQuad_);
+  glDeleteBuffers(1, &sparkVbo_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowTex_);
+}
+
+SceneRenderer::Mesh SceneRenderer::makeMesh(const MeshData& data) {
+  Mesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, half)));
+  glGenBuffers(1, &m.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  for (GLuint a = 3; a <= 8; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  m.count = static_cast<GLsizei>(data.indices.size());
+  return m;
+}
+
+// Points the mesh's per-instance attributes at `first` in the shared instance buffer (GL 3.3 has
+// no base instance, so the offset goes into the pointers).
+void SceneRenderer::bindInstances(const Mesh& mesh, std::size_t first) {
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  const std::size_t base = first * sizeof(Instance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, frame) + c * sizeof(Vec4)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, size)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+}
+
+glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir, const std::vector<Instance>* lists) const {
+  // The casters near the eye (the ring and the fighters, not the far crowd) bound the map.
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  bool any = false;
+  for (int k = 0; k < 3; ++k)
+    for (const Instance& in : lists[k]) {
+      const Vec3 p(in.frame[3]);
+      if (glm::distance(p, view_.eye) > 40.0f) continue;
+      const float r = std::max({in.size.x, in.size.y, in.size.z}) * 0.5f;
+      lo = glm::min(lo, p - Vec3(r));
+      hi = glm::max(hi, p + Vec3(r));
+      any = true;
+    }
+  if (!any) return glm::mat4(1.0f);
+  Vec3 center = (lo + hi) * 0.5f;
+  float radius = std::min(glm::length(hi - lo) * 0.5f + 0.5f, 28.0f);
+  const Vec3 up = std::fabs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const glm::mat4 v = glm::lookAt(center - lightDir * radius * 2.0f, center, up);
+  return glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f) * v;
+}
+
+void SceneRenderer::render(const Scene& scene, int width, int height, bool triggerWireframes) {
+  stats_ = SceneStats{};
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  view_ = viewOf(scene, aspect);
+  stats_.camera = view_.found;
+  glViewport(0, 0, width, height);
+  glClearColor(view_.background.r, view_.background.g, view_.background.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (!view_.found) return;
+
+  // Shapes, sorted by kind and by whether they are see-through.
+  for (int k = 0; k < 3; ++k) {
+    opaque_[k].clear();
+    transparent_[k].clear();
+  }
+  for (const Shape* s : scene.findComponents<Shape>(false)) {
+    if (!s->visible || s->color.a <= 0.0f || s->gameObject().destroyRequested()) continue;
+    const int k = kindOf(s->shape);
+    Instance in{s->localToWorld(), Vec4(s->size, 0.0f), s->color};
+    (s->color.a < 0.999f ? transparent_[k] : opaque_[k]).push_back(in);
+  }
+  upload_.clear();
+  std::size_t firstOpaque[3], firstTransparent[3];
+  for (int k = 0; k < 3; ++k) {
+    firstOpaque[k] = upload_.size();
+    upload_.insert(upload_.end(), opaque_[k].begin(), opaque_[k].end());
+  }
+  // See-through shapes far to near, so nearer glass covers farther.
+  for (int k = 0; k < 3; ++k) {
+    std::sort(transparent_[k].begin(), transparent_[k].end(), [&](const Instance& a, const Instance& b) {
+      return glm::distance(Vec3(a.frame[3]), view_.eye) > glm::distance(Vec3(b.frame[3]), view_.eye);
+    });
+    firstTransparent[k] = upload_.size();
+    upload_.insert(upload_.end(), transparent_[k].begin(), transparent_[k].end());
+  }
+  stats_.shapes = static_cast<int>(upload_.size());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
+               GL_STREAM_DRAW);
+
+  // Lights: the first directional light is the sun (and casts the shadows); a scene without one
+  // gets a soft key light from above and in front, so nothing is ever drawn black.
+  Vec3 sunDir = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
+  Vec3 sunColor(0.85f);
+  const bool sunCasts = true;
+  std::vector<const Light*> points;
+  const Light* sun = nullptr;
+  for (const Light* l : scene.findComponents<Light>(false)) {
+    ++stats_.lights;
+    if (l->kind == "point") points.push_back(l);
+    else if (!sun || (l->castShadows && !sun->castShadows)) sun = l;
+  }
+  if (sun) {
+    sunDir = glm::normalize(sun->transform().forward());
+    sunColor = Vec3(sun->color) * sun->intensity;
+  }
+  std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
+    return glm::distance(a->transform().position(), view_.eye) < glm::distance(b->transform().position(), view_.eye);
+  });
+  if (points.size() > 4) points.resize(4);
+
+  const glm::mat4 lightVp = fitShadow(sunDir, opaque_);
+  const glm::mat4 viewProj = view_.projection * view_.view;
+
+  auto drawKinds = [&](const GlProgram& prog, const std::size_t* first, const std::vector<Instance>* lists) {
+    for (int k = 0; k < 3; ++k) {
+      if (lists[k].empty()) continue;
+      glUniform1i(prog.uniform("uKind"), k);
+      bindInstances(meshes_[k], first[k]);
+      glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].count, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(lists[k].size()));
+      ++stats_.drawCalls;
+    }
+  };
+
+  // Shadow map.
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  if (sunCasts) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depthProgram_.use();
+    glUniformMatrix4fv(depthProgram_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
+    glUniformMatrix4fv(depthProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
+    drawKinds(depthProgram_, firstOpaque, opaque_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
+  }
+
+  // Lit shapes.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  shapeProgram_.use();
+  const GlProgram& p = shapeProgram_;
+  glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
+  glUniform3fv(p.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
+  glUniform3fv(p.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+  const Vec3 sky = Vec3(0.36f, 0.38f, 0.44f), ground = Vec3(0.16f, 0.14f, 0.13f);
+  glUniform3fv(p.uniform("uSky"), 1, glm::value_ptr(sky));
+  glUniform3fv(p.uniform("uGround"), 1, glm::value_ptr(ground));
+  glUniform1i(p.uniform("uPointCount"), static_cast<GLint>(points.size()));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Vec4 pos(points[i]->transform().position(), std::max(points[i]->range, 0.01f));
+    const Vec3 col = Vec3(points[i]->color) * points[i]->intensity;
+    const std::string idx = "[" + std::to_string(i) + "]";
+    glUniform4fv(p.uniform(("uPointPos" + idx).c_str()), 1, glm::value_ptr(pos));
+    glUniform3fv(p.uniform(("uPointColor" + idx).c_str()), 1, glm::value_ptr(col));
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glUniform1i(p.uniform("uShadow"), 0);
+  glUniform1i(p.uniform("uHasShadow"), sunCasts ? 1 : 0);
+  glUniform3fv(p.uniform("uEye"), 1, glm::value_ptr(view_.eye));
+  glUniform4f(p.uniform("uFog"), view_.background.r, view_.background.g, view_.background.b, 0.006f);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  drawKinds(p, firstOpaque, opaque_);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  drawKinds(p, firstTransparent, transparent_);
+
+  drawSparks(scene);
+  if (triggerWireframes) drawWireframes(scene);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::drawSparks(const Scene& scene) {
+  std::vector<float> data;
+  for (const ParticleSystem* ps : scene.findComponents<ParticleSystem>(false)) {
+    if (!ps->isPlaying()) continue;
+    for (const ParticleSystem::Spark& s : ps->sparks()) {
+      data.insert(data.end(), {s.position.x, s.position.y, s.position.z, std::max(s.size, 0.005f), s.color.r, s.color.g,
+                               s.color.b, s.color.a});
+    }
+  }
+  if (data.empty()) return;
+  stats_.sparks = static_cast<int>(data.size() / 8);
+  glBindBuffer(GL_ARRAY_BUFFER, sparkVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);  // sparks glow: light adds up
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  sparkProgram_.use();
+  glUniformMatrix4fv(sparkProgram_.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view_.view));
+  glUniformMatrix4fv(sparkProgram_.uniform("uProj"), 1, GL_FALSE, glm::value_ptr(view_.projection));
+  glBindVertexArray(sparkVao_);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, stats_.sparks);
+  ++stats_.drawCalls;
+}
+
+void SceneRenderer::drawWireframes(const Scene& scene) {
+  std::vector<Instance> boxes;
+  for (const Collider* c : scene.findComponents<Collider>(false)) {
+    if (!c->isTrigger) continue;
+    const Transform& t = c->transform();
+    Vec3 size = c->size;
+    if (c->shape == "sphere") size = Vec3(c->radius * 2.0f);
+    else if (c->shape == "capsule") {
+      size = Vec3(c->radius * 2.0f);
+      size[std::clamp(c->direction, 0, 2)] = std::max(c->height, c->radius * 2.0f);
+    }
+    const Color col = c->enabled() ? Color(0.2f, 1.0f, 0.4f, 1.0f) : Color(0.6f, 0.6f, 0.6f, 0.6f);
+    boxes.push_back(Instance{glm::translate(t.localToWorld(), c->center), Vec4(size, 0.0f), col});
+  }
+  if (boxes.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(boxes.size() * sizeof(Instance)), boxes.data(), GL_STREAM_DRAW);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_DEPTH_TEST);
+  lineProgram_.use();
+  const glm::mat4 vp = view_.projection * view_.view;
+  glUniformMatrix4fv(lineProgram_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+  bindInstances(edges_, 0);
+  glDrawElementsInstanced(GL_LINES, edges_.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(boxes.size()));
+  ++stats_.drawCalls;
+  glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace kb

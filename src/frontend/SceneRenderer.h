@@ -1,0 +1,81 @@
+#pragma once
+// The 3D view: every visible Shape of the scene with its object's world transform, lit by the
+// scene's lights, with the shadows of the main light from a shadow map and the sparks of playing
+// particle systems. Shapes are instanced per kind, so a scene costs a handful of draw calls
+// however many shapes it has.
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "frontend/GlProgram.h"
+#include "frontend/ShapeMeshes.h"
+#include "platform/core/Math.h"
+
+namespace kb {
+
+class Scene;
+class Camera;
+
+struct SceneStats {
+  int drawCalls = 0;
+  int shapes = 0;
+  int sparks = 0;
+  int lights = 0;
+  bool camera = false;
+};
+
+// What the view looks through: taken from the scene's first active camera.
+struct ViewSetup {
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  Vec3 eye{0.0f};
+  Color background{0.08f, 0.09f, 0.12f, 1.0f};
+  bool found = false;
+};
+
+// The active camera with the lowest depth (scene order among equals); found = false without one.
+ViewSetup viewOf(const Scene& scene, float aspect);
+
+class SceneRenderer {
+ public:
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Clears the bound framebuffer to the camera's background and draws the scene into it.
+  // `triggerWireframes` adds the outlines of trigger volumes (the debug overlay).
+  void render(const Scene& scene, int width, int height, bool triggerWireframes);
+  const SceneStats& stats() const { return stats_; }
+  const ViewSetup& lastView() const { return view_; }
+
+ private:
+  struct Instance {
+    glm::mat4 frame;
+    Vec4 size;
+    Color color;
+  };
+  struct Mesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+  };
+  Mesh makeMesh(const MeshData& data);
+  void bindInstances(const Mesh& mesh, std::size_t first);
+  void drawSparks(const Scene& scene);
+  void drawWireframes(const Scene& scene);
+  glm::mat4 fitShadow(const Vec3& lightDir, const std::vector<Instance>* lists) const;
+
+  GlProgram shapeProgram_, depthProgram_, sparkProgram_, lineProgram_;
+  Mesh meshes_[3];  // box, sphere, capsule
+  Mesh edges_;
+  GLuint instanceVbo_ = 0;
+  GLuint sparkVao_ = 0, sparkQuad_ = 0, sparkVbo_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 2048;
+  std::vector<Instance> opaque_[3], transparent_[3];
+  std::vector<Instance> upload_;
+  SceneStats stats_;
+  ViewSetup view_;
+};
+
+}  // namespace kb

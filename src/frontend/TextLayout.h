@@ -1,0 +1,32 @@
+#pragma once
+// Lays out the runs of a label into glyph quads: words wrap at the width of the label's
+// rectangle, "\n" breaks a line, each line is aligned left, centre or right. Pure, so it is
+// tested without a GPU.
+#include <string>
+#include <vector>
+
+#include "frontend/Font.h"
+#include "platform/core/Math.h"
+#include "platform/ui/RichText.h"
+
+namespace kb {
+
+struct PlacedGlyph {
+  float x = 0, y = 0, w = 0, h = 0;  // pixels, from the block's top-left, +y down
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  float size = 0;  // font pixel size (the edge's sharpness depends on it)
+  Color color{1.0f};
+};
+
+struct TextBlock {
+  std::vector<PlacedGlyph> glyphs;
+  float width = 0;   // widest line
+  float height = 0;  // all lines
+  int lines = 0;
+};
+
+// `pixelScale` turns the runs' sizes (canvas units) into pixels; `maxWidth` <= 0 never wraps.
+TextBlock layoutText(const Font& font, const std::vector<TextRun>& runs, float pixelScale, float maxWidth,
+                     const std::string& align);
+
+}  // namespace kb

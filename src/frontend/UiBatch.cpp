@@ -1,0 +1,164 @@
+#include "frontend/UiBatch.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace kb {
+namespace {
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aParams;
+layout(location = 4) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vParams;
+flat out int vMode;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vParams = aParams;
+  vMode = int(aMode + 0.5);
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+flat in int vMode;
+uniform sampler2D uAtlas;
+out vec4 oColor;
+float roundedBox(vec2 p, vec2 hs, float r) {
+  vec2 q = abs(p) - hs + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  float a;
+  if (vMode == 1) {
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d), 0.02) * 0.75;
+    a = smoothstep(0.5 - w, 0.5 + w, d);
+  } else {
+    float d = roundedBox(vUv, vParams.xy, vParams.z);
+    if (vMode == 2) a = clamp(0.5 - d, 0.0, 1.0) * clamp(d + vParams.w + 0.5, 0.0, 1.0);
+    else a = clamp(0.5 - d / vParams.w, 0.0, 1.0);
+  }
+  oColor = vec4(vColor.rgb, vColor.a * a);
+  if (oColor.a <= 0.002) discard;
+}
+)";
+
+}  // namespace
+
+UiBatch::UiBatch(const Font& font) : font_(font), program_(kVertex, kFragment) {
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, p0)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, mode)));
+  glBindVertexArray(0);
+
+  glGenTextures(1, &atlas_);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasSize(), font.atlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               font.atlas().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+UiBatch::~UiBatch() {
+  glDeleteTextures(1, &atlas_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void UiBatch::begin(int width, int height) {
+  width_ = width;
+  height_ = height;
+  vertices_.clear();
+  drawCalls_ = 0;
+}
+
+void UiBatch::quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, const Color& c,
+                   float p0, float p1, float p2, float p3, float mode) {
+  const Vertex a{x, y, u0, v0, c.r, c.g, c.b, c.a, p0, p1, p2, p3, mode};
+  const Vertex b{x + w, y, u1, v0, c.r, c.g, c.b, c.a, p0, p1, p2, p3, mode};
+  const Vertex cc{x + w, y + h, u1, v1, c.r, c.g, c.b, c.a, p0, p1, p2, p3, mode};
+  const Vertex d{x, y + h, u0, v1, c.r, c.g, c.b, c.a, p0, p1, p2, p3, mode};
+  vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
+}
+
+void UiBatch::rect(float x, float y, float w, float h, const Color& color, float radius, float soft) {
+  if (w <= 0.0f || h <= 0.0f || color.a <= 0.0f) return;
+  const float r = std::min(radius, std::min(w, h) * 0.5f);
+  // The quad grows by the soft edge so the fade is not cut off; uv is the offset from the centre.
+  const float g = soft;
+  quad(x - g, y - g, w + 2 * g, h + 2 * g, -w * 0.5f - g, -h * 0.5f - g, w * 0.5f + g, h * 0.5f + g, color, w * 0.5f,
+       h * 0.5f, r, std::max(soft, 0.5f), 0.0f);
+}
+
+void UiBatch::outline(float x, float y, float w, float h, const Color& color, float radius, float thickness) {
+  if (w <= 0.0f || h <= 0.0f || color.a <= 0.0f) return;
+  const float r = std::min(radius, std::min(w, h) * 0.5f);
+  quad(x - 1, y - 1, w + 2, h + 2, -w * 0.5f - 1, -h * 0.5f - 1, w * 0.5f + 1, h * 0.5f + 1, color, w * 0.5f, h * 0.5f,
+       r, thickness, 2.0f);
+}
+
+void UiBatch::glyph(const PlacedGlyph& g, float dx, float dy, const Color& tint) {
+  quad(g.x + dx, g.y + dy, g.w, g.h, g.u0, g.v0, g.u1, g.v1, g.color * tint, g.size, 0, 0, 0, 1.0f);
+}
+
+void UiBatch::text(const TextBlock& block, float x, float y, const Color& tint) {
+  for (const PlacedGlyph& g : block.glyphs) glyph(g, x, y, tint);
+}
+
+float UiBatch::line(const std::string& s, float x, float baselineY, float size, const Color& color, bool bold) {
+  TextStyle st;
+  st.bold = bold;
+  st.color = color;
+  st.size = size;
+  const TextBlock b = layoutText(font_, {TextRun{s, st}}, 1.0f, 0.0f, "left");
+  text(b, x, baselineY - font_.ascent(size), Color(1.0f));
+  return b.width;
+}
+
+void UiBatch::flush() {
+  if (vertices_.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_.use();
+  glUniform2f(program_.uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glUniform1i(program_.uniform("uAtlas"), 0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  glBindVertexArray(0);
+  ++drawCalls_;
+  vertices_.clear();
+}
+
+}  // namespace kb

@@ -1,0 +1,56 @@
+#pragma once
+// Everything flat on the screen in one vertex stream: rounded, soft-edged rectangles and
+// distance-field text, drawn in the order they were added with a single draw call per flush.
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "frontend/Font.h"
+#include "frontend/GlProgram.h"
+#include "frontend/TextLayout.h"
+#include "platform/core/Math.h"
+
+namespace kb {
+
+class UiBatch {
+ public:
+  explicit UiBatch(const Font& font);
+  ~UiBatch();
+  UiBatch(const UiBatch&) = delete;
+  UiBatch& operator=(const UiBatch&) = delete;
+
+  const Font& font() const { return font_; }
+
+  void begin(int width, int height);
+  // A rectangle in pixels (top-left corner); `radius` rounds its corners, `soft` widens the edge's
+  // fade (a drop shadow is a dark rectangle with a soft edge).
+  void rect(float x, float y, float w, float h, const Color& color, float radius = 0.0f, float soft = 1.0f);
+  // A ring (outline) of `thickness` pixels inside the rectangle.
+  void outline(float x, float y, float w, float h, const Color& color, float radius, float thickness);
+  void glyph(const PlacedGlyph& g, float dx, float dy, const Color& tint);
+  void text(const TextBlock& block, float x, float y, const Color& tint);
+  // One line of text in the regular or bold face; returns its width.
+  float line(const std::string& text, float x, float baselineY, float size, const Color& color, bool bold = false);
+  void flush();
+
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+    float r, g, b, a;
+    float p0, p1, p2, p3;  // rect: half size, radius, softness; glyph: font pixel size
+    float mode;            // 0 rectangle, 1 glyph, 2 outline (p3 = thickness)
+  };
+  void quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, const Color& c, float p0,
+            float p1, float p2, float p3, float mode);
+
+  const Font& font_;
+  GlProgram program_;
+  GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
+  std::vector<Vertex> vertices_;
+  int width_ = 1, height_ = 1;
+  int drawCalls_ = 0;
+};
+
+}  // namespace kb

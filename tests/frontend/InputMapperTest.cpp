@@ -1,0 +1,173 @@
+// Keys, the mouse, fingers and the gamepad all end up as presses of the same on-screen controls.
+#include <gtest/gtest.h>
+
+#include "bout/fighter/fighterController.h"
+#include "bout/input/HoldControls.h"
+#include "frontend/InputMapper.h"
+#include "game_registry.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiSystem.h"
+
+namespace kb {
+namespace {
+
+class Mapper : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fighterController::forward = fighterController::Blocking = fighterController::LPivot = false;
+    Input::reset();
+    engine_ = createGameEngine();
+    Scene& s = engine_->newScene("Controls");
+    GameObject* hud = s.createObject("HUD");
+    hud->addComponent<Canvas>();
+    forward_ = control(s, hud, "Forward", Vec2(-400, -200));
+    forward_->addComponent<PressControl>();
+    forward_->addComponent<walkForwardController>();
+    guard_ = control(s, hud, "Guard", Vec2(-200, -200));
+    guard_->addComponent<PressControl>();
+    guard_->addComponent<Block>();
+    GameObject* jab = control(s, hud, "Jab", Vec2(400, -200));
+    auto* b = jab->addComponent<Button>();
+    Binding bind;
+    bind.op = "Lpunch";
+    b->onClick.push_back(bind);
+    b->addListener([this] { ++jabs_; });
+    jab_ = jab;
+    engine_->system<UiSystem>()->setScreenSize(1280, 720);
+    mapper_ = std::make_unique<InputMapper>(*engine_);
+  }
+  GameObject* control(Scene& s, GameObject* hud, const std::string& name, Vec2 pos) {
+    GameObject* o = s.createObject(name, hud);
+    o->transform().localPosition = Vec3(pos, 0.0f);
+    o->addComponent<RectTransform>()->size = Vec2(120, 120);
+    o->addComponent<Image>();
+    return o;
+  }
+  void send(SDL_Event e) { mapper_->handle(e, Vec2(1.0f), Vec2(1280, 720)); }
+  void key(SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    send(e);
+  }
+  void mouse(bool down, Vec2 p) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(p.x);
+    e.button.y = static_cast<int>(p.y);
+    send(e);
+  }
+  void finger(bool down, SDL_FingerID id, Vec2 p) {
+    SDL_Event e{};
+    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = p.x / 1280.0f;
+    e.tfinger.y = p.y / 720.0f;
+    send(e);
+  }
+  Vec2 centre(GameObject* o) { return engine_->system<UiSystem>()->screenRect(*o)->center(); }
+  void frame() { engine_->frame(1.0 / 60.0); }
+
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<InputMapper> mapper_;
+  GameObject *forward_ = nullptr, *guard_ = nullptr, *jab_ = nullptr;
+  int jabs_ = 0;
+};
+
+TEST_F(Mapper, KeysHoldTheHoldControlsAndTapTheAttackButtons) {
+  key(SDLK_w, true);
+  frame();
+  EXPECT_TRUE(fighterController::forward);
+  EXPECT_EQ(mapper_->heldControls().count(forward_), 1u);
+  key(SDLK_w, false);
+  frame();
+  EXPECT_FALSE(fighterController::forward);
+
+  key(SDLK_SPACE, true);
+  frame();
+  EXPECT_TRUE(fighterController::Blocking);
+  key(SDLK_SPACE, false);
+
+  key(SDLK_j, true);
+  frame();
+  EXPECT_EQ(jabs_, 0);  // a button is tapped when it is let go
+  key(SDLK_j, false);
+  frame();
+  EXPECT_EQ(jabs_, 1);
+  // A key whose control is not in the scene presses nothing (and its release lifts nothing).
+  key(SDLK_i, true);
+  key(SDLK_i, false);
+  frame();
+  EXPECT_TRUE(mapper_->heldControls().empty());
+}
+
+TEST_F(Mapper, ArrowsAreTheHorizontalAxisAndEscapeIsTheBackKey) {
+  key(SDLK_LEFT, true);
+  frame();
+  EXPECT_FLOAT_EQ(Input::axis("Horizontal"), -1.0f);
+  key(SDLK_RIGHT, true);
+  frame();
+  EXPECT_FLOAT_EQ(Input::axis("Horizontal"), 0.0f);  // both held cancel out
+  key(SDLK_LEFT, false);
+  frame();
+  EXPECT_FLOAT_EQ(Input::axis("Horizontal"), 1.0f);
+  key(SDLK_ESCAPE, true);
+  frame();
+  EXPECT_TRUE(Input::keyDown("Escape"));
+}
+
+TEST_F(Mapper, SeveralFingersHoldSeveralControls) {
+  finger(true, 7, centre(forward_));
+  finger(true, 9, centre(guard_));
+  frame();
+  EXPECT_TRUE(fighterController::forward);
+  EXPECT_TRUE(fighterController::Blocking);
+  finger(false, 7, centre(forward_));
+  frame();
+  EXPECT_FALSE(fighterController::forward);
+  EXPECT_TRUE(fighterController::Blocking);
+  finger(false, 9, centre(guard_));
+  frame();
+  EXPECT_FALSE(fighterController::Blocking);
+}
+
+TEST_F(Mapper, TheMouseTapsWhereItPoints) {
+  mouse(true, centre(jab_));
+  mouse(false, centre(jab_));
+  frame();
+  EXPECT_EQ(jabs_, 1);
+  // Pressed on the button but let go elsewhere: no tap.
+  mouse(true, centre(jab_));
+  mouse(false, Vec2(5, 5));
+  frame();
+  EXPECT_EQ(jabs_, 1);
+}
+
+TEST_F(Mapper, TheLeftHandedLayoutMirrorsPointers) {
+  mapper_->setMirrored(true);
+  const Vec2 c = centre(forward_);
+  mouse(true, Vec2(1280.0f - c.x, c.y));
+  frame();
+  EXPECT_TRUE(fighterController::forward);
+  mouse(false, Vec2(1280.0f - c.x, c.y));
+  frame();
+  EXPECT_FALSE(fighterController::forward);
+}
+
+TEST(KeyMap, TheSixAttacksAndThreeGuardsHaveKeys) {
+  std::set<std::string> ops, holds;
+  for (const auto& [k, a] : keyActions()) {
+    if (a.op) ops.insert(a.op);
+    if (a.behaviour) holds.insert(a.behaviour);
+  }
+  EXPECT_EQ(ops, (std::set<std::string>{"Lpunch", "Rpunch", "hook", "uppercut", "roundKick", "knee"}));
+  EXPECT_EQ(holds, (std::set<std::string>{"walkForwardController", "walkBackController", "LeftPivot", "rightPivot",
+                                          "Moveleft", "moveRight", "Block", "LBlock", "RBlock"}));
+}
+
+}  // namespace
+}  // namespace kb

@@ -1,0 +1,142 @@
+// The data the renderer draws from: closed, outward-facing unit meshes, and text laid out in
+// lines that stay inside their box.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "frontend/Font.h"
+#include "frontend/ShapeMeshes.h"
+#include "frontend/TextLayout.h"
+
+namespace kb {
+namespace {
+
+struct MeshCase {
+  const char* name;
+  MeshData (*make)();
+};
+
+MeshData box() { return unitBox(); }
+MeshData sphere() { return unitSphere(); }
+MeshData capsule() { return unitCapsule(); }
+
+class UnitMesh : public ::testing::TestWithParam<MeshCase> {};
+
+// Every triangle winds counter-clockwise seen from outside (the renderer culls by winding), and
+// the surface is closed: each edge, by position, belongs to exactly two triangles.
+TEST_P(UnitMesh, IsClosedAndFacesOutward) {
+  const MeshData m = GetParam().make();
+  ASSERT_EQ(m.indices.size() % 3, 0u);
+  auto key = [](const Vec3& p) {
+    return std::tuple<int, int, int>(static_cast<int>(std::lround(p.x * 1e4)), static_cast<int>(std::lround(p.y * 1e4)),
+                                     static_cast<int>(std::lround(p.z * 1e4)));
+  };
+  std::map<std::pair<std::tuple<int, int, int>, std::tuple<int, int, int>>, int> edges;
+  int degenerate = 0;
+  for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+    const MeshVertex& a = m.vertices[m.indices[t]];
+    const MeshVertex& b = m.vertices[m.indices[t + 1]];
+    const MeshVertex& c = m.vertices[m.indices[t + 2]];
+    // The capsule's halves are pulled apart along Y, so its outward test uses the pulled shape.
+    auto pulled = [](const MeshVertex& v) { return v.position + Vec3(0, v.half * 0.5f, 0); };
+    const Vec3 pa = pulled(a), pb = pulled(b), pc = pulled(c);
+    const Vec3 n = glm::cross(pb - pa, pc - pa);
+    if (glm::length(n) < 1e-7f) {
+      ++degenerate;  // the sphere's poles
+      continue;
+    }
+    const Vec3 centroid = (pa + pb + pc) / 3.0f;
+    const Vec3 out = (a.normal + b.normal + c.normal);
+    EXPECT_GT(glm::dot(n, out), 0.0f) << GetParam().name << " triangle " << t / 3 << " winds inward";
+    EXPECT_GT(glm::dot(out, centroid), 0.0f) << GetParam().name << " normal points inward";
+    for (auto [p, q] : {std::pair{pa, pb}, std::pair{pb, pc}, std::pair{pc, pa}}) {
+      auto kp = key(p), kq = key(q);
+      if (kq < kp) std::swap(kp, kq);
+      ++edges[{kp, kq}];
+    }
+  }
+  for (const auto& [e, count] : edges) {
+    if (std::get<0>(e.first) == std::get<0>(e.second) && std::get<1>(e.first) == std::get<1>(e.second) &&
+        std::get<2>(e.first) == std::get<2>(e.second))
+      continue;
+    EXPECT_EQ(count, 2) << GetParam().name << ": an edge with " << count << " triangles (a hole or a fold)";
+  }
+  EXPECT_LT(degenerate, static_cast<int>(m.indices.size() / 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, UnitMesh,
+                         ::testing::Values(MeshCase{"box", box}, MeshCase{"sphere", sphere}, MeshCase{"capsule", capsule}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnitMesh, UnitSizes) {
+  // Box edge 1, sphere and capsule diameter 1: the shader scales them by Shape::size as it is.
+  for (const MeshData& m : {unitBox(), unitSphere(), unitCapsule()}) {
+    float maxX = 0, maxY = 0;
+    for (const MeshVertex& v : m.vertices) {
+      maxX = std::max(maxX, std::fabs(v.position.x));
+      maxY = std::max(maxY, std::fabs(v.position.y));
+    }
+    EXPECT_NEAR(maxX, 0.5f, 1e-4f);
+    EXPECT_NEAR(maxY, 0.5f, 1e-4f);
+  }
+  // The capsule's halves: the upper half never dips below the middle, the lower never rises.
+  for (const MeshVertex& v : unitCapsule().vertices) EXPECT_GE(v.position.y * v.half, -1e-5f);
+}
+
+class Text : public ::testing::Test {
+ protected:
+  static const Font& font() {
+    static const Font f = Font::standard();
+    return f;
+  }
+  static std::vector<TextRun> plain(const std::string& s, float size = 32.0f) {
+    TextStyle st;
+    st.size = size;
+    return {TextRun{s, st}};
+  }
+};
+
+TEST_F(Text, WrapsAtTheBoxWidthAndBreaksAtNewlines) {
+  const TextBlock one = layoutText(font(), plain("Winner"), 1.0f, 0.0f, "left");
+  EXPECT_EQ(one.lines, 1);
+  const TextBlock wrapped = layoutText(font(), plain("The best score is kept for next time"), 1.0f, 200.0f, "left");
+  EXPECT_GT(wrapped.lines, 2);
+  EXPECT_LE(wrapped.width, 200.5f);
+  for (const PlacedGlyph& g : wrapped.glyphs) EXPECT_LE(g.x + g.w, 200.0f + 8.0f);  // a glyph's padding may overhang
+  const TextBlock broken = layoutText(font(), plain("Round 1\nFight"), 1.0f, 0.0f, "left");
+  EXPECT_EQ(broken.lines, 2);
+  EXPECT_NEAR(broken.height, 2 * font().lineHeight(32.0f), 0.01f);
+}
+
+TEST_F(Text, AlignsEachLineInTheBox) {
+  const float w = 400.0f;
+  auto firstX = [&](const char* align) { return layoutText(font(), plain("KO"), 1.0f, w, align).glyphs.front().x; };
+  const float width = font().measure("KO", 32.0f, false);
+  EXPECT_NEAR(firstX("left"), 0.0f, 4.0f);
+  EXPECT_NEAR(firstX("center"), (w - width) * 0.5f, 4.0f);
+  EXPECT_NEAR(firstX("right"), w - width, 4.0f);
+}
+
+TEST_F(Text, RichRunsKeepTheirColourSizeAndWeight) {
+  TextStyle base;
+  const auto runs = parseRichText("A<color=#ff0000>B</color><size=64>C</size><b>D</b>", base);
+  const TextBlock b = layoutText(font(), runs, 0.5f, 0.0f, "left");
+  ASSERT_EQ(b.glyphs.size(), 4u);
+  EXPECT_EQ(b.glyphs[1].color, Color(1, 0, 0, 1));
+  EXPECT_NEAR(b.glyphs[2].size, 32.0f, 1e-3f);  // 64 canvas units at half a pixel each
+  EXPECT_NEAR(b.glyphs[0].size, 16.0f, 1e-3f);
+  EXPECT_GT(b.glyphs[2].h, b.glyphs[0].h * 1.5f);
+  // Bold glyphs come from the bold face: wider than the same letter in the regular one.
+  EXPECT_GT(font().measure("D", 32, true), font().measure("D", 32, false));
+}
+
+TEST(Utf8, DecodesAndReplacesMalformedBytes) {
+  const std::string s = "a\xC3\xA9\xE2\x98\x85\xFF\xC3";
+  std::size_t i = 0;
+  std::vector<char32_t> cps;
+  while (i < s.size()) cps.push_back(Font::nextCodePoint(s, i));
+  EXPECT_EQ(cps, (std::vector<char32_t>{U'a', 0xE9, 0x2605, 0xFFFD, 0xFFFD}));
+}
+
+}  // namespace
+}  // namespace kb

@@ -1,0 +1,125 @@
+// Shots through the whole frontend (window, renderer, UI) on the software renderer, without an
+// X server: the pictures must show what the scene holds, where it holds it.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "frontend/Frontend.h"
+#include "frontend/Screenshot.h"
+
+namespace kb {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(__FILE__).parent_path() / "data";
+
+struct Rgb {
+  int r, g, b;
+};
+
+class Shot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kb_frontend_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Shoots `scene` at 640x360; returns the exit code and loads the picture.
+  int shoot(const std::string& scene, double at, const std::string& script = "") {
+    FrontendOptions o;
+    o.firstScene = scene;
+    o.screenshot = (dir_ / "shot.png").string();
+    o.at = at;
+    o.width = 640;
+    o.height = 360;
+    o.script = script;
+    o.extraScenes = {{"RenderCheck", (kData / "RenderCheck.json").string()}};
+    const int rc = runFrontend(o);
+    int w = 0, h = 0, n = 0;
+    if (unsigned char* px = stbi_load(o.screenshot.c_str(), &w, &h, &n, 4)) {
+      pic_.width = w;
+      pic_.height = h;
+      pic_.rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
+      stbi_image_free(px);
+    }
+    return rc;
+  }
+  Rgb at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * pic_.width + x) * 4;
+    return {pic_.rgba[i], pic_.rgba[i + 1], pic_.rgba[i + 2]};
+  }
+
+  fs::path dir_;
+  Picture pic_;
+};
+
+TEST_F(Shot, ShapesLandWhereTheCameraSeesThem) {
+  ASSERT_EQ(shoot("RenderCheck", 0.5), 0);
+  ASSERT_EQ(pic_.width, 640);
+  ASSERT_EQ(pic_.height, 360);
+  EXPECT_GT(brightnessVariance(pic_), 200.0);
+  EXPECT_GT(distinctColours(pic_), 40);
+
+  // The red box stands at +X, the camera's right: it must be on the right of the picture, and
+  // the blue ball at -X on the left (a mirrored view swaps them).
+  const Rgb right = at(449, 212), left = at(191, 212);
+  EXPECT_GT(right.r, right.g + 60) << right.r << "," << right.g << "," << right.b;
+  EXPECT_GT(right.r, right.b + 60);
+  EXPECT_GT(left.b, left.r + 60) << left.r << "," << left.g << "," << left.b;
+  // The yellow post in the middle, in front of the floor.
+  const Rgb post = at(320, 190);
+  EXPECT_GT(post.r, 120);
+  EXPECT_GT(post.g, 90);
+  EXPECT_LT(post.b, post.g - 40);
+  // The hidden magenta wall in front of everything is not drawn.
+  for (int x = 240; x < 400; x += 20) {
+    const Rgb c = at(x, 180);
+    EXPECT_FALSE(c.r > 200 && c.b > 200 && c.g < 80) << "magenta at " << x;
+  }
+}
+
+TEST_F(Shot, HudBarsAndDisabledButtonsShowTheirState) {
+  ASSERT_EQ(shoot("RenderCheck", 0.0), 0);
+  // The health bar (bottom-left, 200 px wide on this screen) is filled green to its middle.
+  const Rgb filled = at(40, 340), empty = at(190, 340);
+  EXPECT_GT(filled.g, filled.r + 80) << filled.r << "," << filled.g << "," << filled.b;
+  EXPECT_LT(empty.g, 120) << empty.r << "," << empty.g << "," << empty.b;
+  // The disabled button's white panel is dimmed, not drawn white.
+  const Rgb off = at(545, 320);
+  EXPECT_LT(off.r, 200);
+  EXPECT_GT(off.r, 40);
+}
+
+TEST_F(Shot, ARealSceneFromTheCatalogueIsNotBlank) {
+  ASSERT_EQ(shoot("ConsoleDemo", 0.2), 0);
+  EXPECT_GT(brightnessVariance(pic_), 50.0);
+  EXPECT_GT(distinctColours(pic_), 8);
+}
+
+TEST_F(Shot, AScriptRunsBeforeTheShot) {
+  // The demo's counter label counts taps; three clicks on the tap button show "3".
+  const fs::path script = dir_ / "taps.jsonl";
+  {
+    std::ofstream s(script);
+    for (int i = 0; i < 3; ++i) s << R"({"cmd":"click","target":"HUD/TapButton"})" << "\n";
+  }
+  ASSERT_EQ(shoot("ConsoleDemo", 0.2), 0);
+  const Picture before = pic_;
+  ASSERT_EQ(shoot("ConsoleDemo", 0.2, script.string()), 0);
+  ASSERT_EQ(before.rgba.size(), pic_.rgba.size());
+  EXPECT_NE(before.rgba, pic_.rgba);  // the label's text changed
+}
+
+TEST_F(Shot, AnUnknownSceneFailsWithoutAPicture) {
+  EXPECT_NE(shoot("NoSuchScene", 0.0), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "shot.png"));
+}
+
+}  // namespace
+}  // namespace kb
