@@ -1,8 +1,11 @@
 #pragma once
 // A body moved by physics (or, when kinematic, by animation and code) with per-axis freeze flags.
-// Its shape is the solid colliders on its own object; colliders on child objects (bones) follow
-// the pose and never collide with their own body. Velocities are world units per second (canvas
-// units on a UI canvas) and radians per second.
+// Its shape is the solid colliders on its own object and on the objects below it (bones) that
+// have no body of their own; its triggers never meet its own colliders. Velocities are world units
+// per second (canvas units on a UI canvas) and radians per second, read back after every step.
+// A kinematic body moves only by its transform and by root motion; its velocity is not applied.
+// A body of a single collider on its own object sweeps its motion, so however fast it goes it does
+// not pass through a thin wall; a body of several colliders does not.
 #include <cstdint>
 
 #include "platform/core/Component.h"
