@@ -4,6 +4,7 @@
 #include "bout/markers/MarkerTypes.h"
 #include "career/CareerTypes.h"
 #include "platform/ads/AdsTypes.h"
+#include "platform/anim/AnimAssets.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/automation/ConsoleDemo.h"
 #include "platform/audio/AudioTypes.h"
@@ -32,7 +33,7 @@ void registerAllTypes() {
   registerServicesTypes();
 }
 
-std::vector<LoadError> checkExtraAssets(const Catalogue&) { return {}; }
+std::vector<LoadError> checkExtraAssets(const Catalogue& catalogue) { return checkAnimationAssets(catalogue); }
 
 std::unique_ptr<Engine> createGameEngine(Catalogue catalogue) {
   registerAllTypes();
