@@ -318,3 +318,38 @@ TEST(CollisionLayerRules, MeetsIsSymmetricAndDefaultsToMeeting) {
 
 }  // namespace
 }  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+TEST_F(Trigger, ASceneChangeLeavesNothingBehindAndTheNextSceneWorks) {
+  zone("Zone", Vec3(0.0f));
+  sphere(object("Fist", Vec3(0.0f)), 0.2f);
+  t.step();
+  EXPECT_EQ(physics().colliderCount(), 2u);
+  scene = &t.newScene("Next");
+  EXPECT_EQ(physics().colliderCount(), 0u);
+  zone("Zone2", Vec3(0.0f));
+  sphere(object("Fist2", Vec3(0.0f)), 0.2f);
+  t.step();
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Zone<-Fist", "Zone2<-Fist2"}));
+}
+
+TEST(PhysicsInstall, ComponentsAlreadyInTheSceneJoinTheWorld) {
+  entries().clear();
+  registerPhysicsTypes();
+  TestEngine t;
+  Scene& s = t.newScene("Early");
+  GameObject* z = s.createObject("Zone");
+  z->addComponent<Collider>()->isTrigger = true;
+  z->addComponent<EnterRecorder>();
+  s.createObject("Fist")->addComponent<Collider>();
+  installPhysicsSystem(t.engine());
+  installPhysicsSystem(t.engine());  // a second install changes nothing
+  t.step();
+  EXPECT_EQ(t.engine().system<PhysicsSystem>()->colliderCount(), 2u);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Zone<-Fist"}));
+}
+
+}  // namespace
+}  // namespace kb::test
