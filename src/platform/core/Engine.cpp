@@ -81,23 +81,21 @@ bool runnable(const Behaviour* b) {
 }
 }  // namespace
 
+// Objects are freed only at the end of a frame, so raw pointers taken at the start of a phase stay
+// valid through it; `alive()` tells whether one was destroyed meanwhile.
 void Engine::runStarts() {
-  const std::vector<Behaviour*> order = scene_->behaviours();
-  std::vector<Handle<Behaviour>> handles(order.begin(), order.end());
-  for (auto& h : handles) {
-    Behaviour* b = h.get();
-    if (!b || b->started_ || !b->awoken_ || !runnable(b)) continue;
+  snapshot_ = scene_->behaviours();
+  for (Behaviour* b : snapshot_) {
+    if (b->started_ || !b->awoken_ || !runnable(b)) continue;
     b->started_ = true;
     b->start();
   }
 }
 
 void Engine::runUpdates() {
-  const std::vector<Behaviour*> order = scene_->behaviours();
-  std::vector<Handle<Behaviour>> handles(order.begin(), order.end());
-  for (auto& h : handles) {
-    Behaviour* b = h.get();
-    if (!b || !b->started_ || !runnable(b)) continue;
+  snapshot_ = scene_->behaviours();
+  for (Behaviour* b : snapshot_) {
+    if (!b->started_ || !runnable(b)) continue;
     b->update();
   }
 }

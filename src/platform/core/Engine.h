@@ -116,6 +116,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<RoutineEntry> routines_;
+  std::vector<Behaviour*> snapshot_;  // the behaviours of the phase being run
   std::vector<Handle<GameObject>> pendingDestroy_;
   std::vector<Handle<Component>> pendingComponentDestroy_;
   std::string pendingLoad_;
