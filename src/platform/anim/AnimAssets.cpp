@@ -11,6 +11,15 @@ namespace kb {
 
 namespace {
 
+// A number of a data file as a float; values no data file needs (beyond a million) are refused,
+// so nothing overflows on the way.
+std::optional<float> asFloat(const Json& v) {
+  if (!v.is_number()) return std::nullopt;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > 1e6) return std::nullopt;
+  return static_cast<float>(d);
+}
+
 // Reads fields of one JSON object, naming the file, the place in it and the field in errors.
 class Reader {
  public:
@@ -38,10 +47,9 @@ class Reader {
       if (def) return *def;
       fail(key, "missing");
     }
-    if (!j_.at(key).is_number()) fail(key, "expected a number");
-    const float v = j_.at(key).get<float>();
-    if (!std::isfinite(v)) fail(key, "not a finite number");
-    return v;
+    const auto v = asFloat(j_.at(key));
+    if (!v) fail(key, "expected a number (up to a million)");
+    return *v;
   }
   bool flag(const char* key, bool def) const {
     if (!has(key)) return def;
@@ -56,8 +64,9 @@ class Reader {
     if (!v.is_array() || v.size() != 3) fail(field, "expected [x, y, z]");
     Vec3 out;
     for (int i = 0; i < 3; ++i) {
-      if (!v[i].is_number()) fail(field, "expected [x, y, z]");
-      out[i] = v[i].get<float>();
+      const auto f = asFloat(v[i]);
+      if (!f) fail(field, "expected [x, y, z]");
+      out[i] = *f;
     }
     return out;
   }
@@ -84,8 +93,9 @@ std::vector<std::vector<float>> readKeys(const Reader& r, const Json& keys, cons
     if (!k.is_array() || k.size() != values + 1) r.fail(f, "expected [time" + std::string(values == 1 ? ", value]" : ", x, y, z]"));
     std::vector<float> row;
     for (const auto& v : k) {
-      if (!v.is_number()) r.fail(f, "expected numbers");
-      row.push_back(v.get<float>());
+      const auto n = asFloat(v);
+      if (!n) r.fail(f, "expected numbers");
+      row.push_back(*n);
     }
     if (row[0] < 0.0f || row[0] > length + 1e-4f) r.fail(f, "key time outside the clip's length");
     if (row[0] <= last) r.fail(f, "key times must rise");
@@ -106,8 +116,9 @@ Color readColor(const Reader& r, const Json& v, const std::string& field, const 
   if (!v.is_array() || (v.size() != 3 && v.size() != 4)) r.fail(field, "expected [r, g, b, a] or a palette name");
   Color c{1.0f};
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) r.fail(field, "expected [r, g, b, a]");
-    c[static_cast<int>(i)] = v[i].get<float>();
+    const auto n = asFloat(v[i]);
+    if (!n) r.fail(field, "expected [r, g, b, a]");
+    c[static_cast<int>(i)] = *n;
   }
   return c;
 }

@@ -62,7 +62,8 @@ class Animator : public Component {
         .field("speed", &Animator::speed)
         .field("enabled", &Animator::enabled)
         .field("state", &Animator::state_)
-        .readOnly("triggers", [](const Animator& a) { return a.triggers(); });
+        .readOnly("triggers", [](const Animator& a) { return a.triggers(); })
+        .readOnly("stateTime", [](const Animator& a) { return a.stateTime(); });
     r.op("SetTrigger", &Animator::setTrigger);
     r.op("ResetTrigger", &Animator::resetTrigger);
   }
