@@ -196,6 +196,7 @@ TEST(OpponentControllers, AnswerExactlyTheirClassesTriggers) {
                    "jab", "jabcross", "uppercut", "hook", "roundKick", "knee", "Reaction", "bodyHit", "knockedout",
                    "combo", "curl"}},
       {"entrance", {"ringWalk", "EnterRing", "RingWalk2"}},
+      {"taunter", {"taunt", "flex", "combo"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.controller);
