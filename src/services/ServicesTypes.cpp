@@ -3,6 +3,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "services/ads/AdController.h"
 #include "services/leaderboard/LeaderBoard.h"
+#include "services/replay/RefereeReplay.h"
 #include "services/replay/replay.h"
 
 namespace kb {
@@ -11,5 +12,6 @@ void registerServicesTypes() {
   r.add<AdController>("AdController");
   r.add<LeaderBoard>("LeaderBoard");
   r.add<replay>("replay");
+  connectRefereeReplay();
 }
 }  // namespace kb

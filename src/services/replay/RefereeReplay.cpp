@@ -1,0 +1,8 @@
+#include "services/replay/RefereeReplay.h"
+
+#include "bout/referee/ReplayRequests.h"
+#include "platform/replay/ReplayService.h"
+
+namespace kb {
+void connectRefereeReplay() { ReplayRequests::hook = [] { ReplayService::requestPlayback(); }; }
+}  // namespace kb
