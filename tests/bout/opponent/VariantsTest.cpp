@@ -31,7 +31,11 @@ struct Bench {
   Names frameAt(float d, const char* state = "Idle") {
     p.obj->transform().localPosition = Vec3(d, 0.0f, 0.0f);
     o.anim->setCurrentState(state);
+    // Every band trigger of the kind starts set, so the frame must clear each one whose band fails.
     for (const auto& n : o.anim->triggers()) o.anim->resetTrigger(n);
+    for (const char* n : {"forward", "crosspunch", "HKick", std::is_same_v<Kind, EnemyController4> ? "Rkick" : "RKick",
+                          "Knee", "hook", "back"})
+      o.anim->setTrigger(n);
     t.step();
     Names left = o.anim->triggers();
     left.erase(std::remove(left.begin(), left.end(), "Idle"), left.end());

@@ -26,7 +26,8 @@ struct Opponent : ::testing::Test {
   // and runs one frame.
   void frameAt(float d) {
     p.obj->transform().localPosition = Vec3(d, 0.0f, 0.0f);
-    for (const auto& n : o.anim->triggers()) o.anim->resetTrigger(n);
+    // Every band trigger starts set, so the frame must clear each one that its band does not hold.
+    for (const char* n : {"forward", "crosspunch", "HKick", "roundKick", "hook", "back"}) o.anim->setTrigger(n);
     o.throwPunchW->stop();
     t.step();
   }
@@ -99,15 +100,16 @@ TEST_F(Opponent, OnlyAnIdleOpponentWithMovementAllowedChooses) {
   const Quat before = o.obj->transform().rotation();
   const std::size_t pending = t.engine().scheduler().pending();
   Log::clear();
+  const Names untouched = {"HKick", "back", "crosspunch", "forward", "hook", "roundKick"};
   for (const char* state : {"hook", "Reaction"}) {
     o.anim->setCurrentState(state);
     frameAt(1.0f);
-    EXPECT_EQ(left(), Names{}) << state;
+    EXPECT_EQ(left(), untouched) << state;
   }
   o.anim->setCurrentState("Idle");
   GameContollers::allowMovement = false;
   frameAt(1.0f);
-  EXPECT_EQ(left(), Names{});
+  EXPECT_EQ(left(), untouched);
   EXPECT_TRUE(Log::lines().empty());
   EXPECT_EQ(o.obj->transform().rotation(), before) << "a busy or frozen opponent does not even turn";
   EXPECT_EQ(t.engine().scheduler().pending(), pending) << "nothing new scheduled";
