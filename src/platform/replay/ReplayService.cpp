@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/Shape.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneBuilder.h"
 
@@ -93,6 +94,35 @@ void ReplayService::beginPlayback() {
     view_.objects.push_back(std::move(v));
   }
   pose();
+}
+
+bool ReplayService::hides(const GameObject& object) const {
+  if (!view_.playing) return false;
+  for (const GameObject* o = &object; o; o = o->parent())
+    for (const auto& v : view_.objects)
+      if (v.live.get() == o) return true;
+  return false;
+}
+
+namespace {
+void collectShown(const GameObject& o, std::vector<const Shape*>& out) {
+  if (!o.activeSelf()) return;
+  for (const Shape* s : o.getComponents<Shape>())
+    if (s->visible) out.push_back(s);
+  for (const auto& c : o.children()) collectShown(*c, out);
+}
+}  // namespace
+
+std::vector<const Shape*> ReplayService::ghostShapes() const {
+  std::vector<const Shape*> out;
+  if (!view_.playing) return out;
+  for (const auto& v : view_.objects) {
+    if (!v.ghost || !v.present || !v.active) continue;
+    for (const Shape* s : v.ghost->getComponents<Shape>())
+      if (s->visible) out.push_back(s);
+    for (const auto& c : v.ghost->children()) collectShown(*c, out);
+  }
+  return out;
 }
 
 void ReplayService::endPlayback() {

@@ -12,7 +12,8 @@
 //
 // The playback view, for the renderer: while `playing()`, draw each ReplayObjectView's `ghost`
 // in place of its `live` object (and that object's subtree), skipping views that are not
-// `present` or not `active`; draw everything else live. A ghost is an inert copy (no behaviours
+// `present` or not `active`; draw everything else live. In short: skip the live shapes for which
+// hides(object) is true and draw ghostShapes() as well. A ghost is an inert copy (no behaviours
 // run, no physics) of the recorded object, or, when that object no longer exists, of a
 // registered template of the same name (or of the template it was copied from; for a character,
 // of the first registered character template). Its root and bones are posed to the recording at
@@ -28,6 +29,7 @@
 namespace kb {
 
 class Engine;
+class Shape;
 
 struct ReplayObjectView {
   std::string name;
@@ -65,6 +67,10 @@ class ReplayService : public EngineSystem {
   void beginPlayback();
   bool playing() const { return view_.playing; }
   const ReplayPlayback& playback() const { return view_; }
+  // Whether the playback draws `object` (a live scene object) from the recording instead.
+  bool hides(const GameObject& object) const;
+  // The shapes of the posed ghosts that are shown at the playback time.
+  std::vector<const Shape*> ghostShapes() const;
   std::size_t playbacksBegun() const { return begun_; }
 
   const ReplayRecording& recording() const { return recording_; }

@@ -9,6 +9,7 @@
 #include "platform/ads/AdsTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/Shape.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneBuilder.h"
@@ -115,7 +116,11 @@ TEST_F(ReplayTest, TheRingHoldsTheLastEightSeconds) {
 }
 
 TEST_F(ReplayTest, PlaybackShowsTheStartAtOnceWhileTheLiveSceneGoesOn) {
+  GameObject* head = boxer->child("Bone0/Bone1/Bone2");
+  head->addComponent<Shape>();
+  scene->findByPath("Ring")->addComponent<Shape>();
   t.run(3.0);
+  EXPECT_FALSE(replay->hides(*head));
   replay->beginPlayback();
   ASSERT_TRUE(replay->playing());
   EXPECT_NEAR(replay->playback().length, 3.0, 0.05);
@@ -136,10 +141,18 @@ TEST_F(ReplayTest, PlaybackShowsTheStartAtOnceWhileTheLiveSceneGoesOn) {
   EXPECT_NEAR(b->ghost->transform().localPosition.x, b->position.x, 1e-5f);
   EXPECT_NEAR(yawDegrees(b->ghost->child("Bone0")->transform().localRotation), 10.0f, 0.5f);
   EXPECT_NEAR(boxer->transform().position().x, 4.0f, 0.05f);  // live play went on
+  // The renderer draws the ghost's shapes in place of the live fighter's, and the ring as it is.
+  EXPECT_TRUE(replay->hides(*head));
+  EXPECT_FALSE(replay->hides(*scene->findByPath("Ring")));
+  const auto shapes = replay->ghostShapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(&shapes[0]->gameObject(), b->ghost->child("Bone0/Bone1/Bone2"));
 
   t.run(2.1);
   EXPECT_FALSE(replay->playing());
   EXPECT_TRUE(replay->playback().objects.empty());
+  EXPECT_FALSE(replay->hides(*head));
+  EXPECT_TRUE(replay->ghostShapes().empty());
 }
 
 TEST_F(ReplayTest, ARequestDuringAPlaybackRestartsItFromTheStart) {
