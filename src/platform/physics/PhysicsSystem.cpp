@@ -21,7 +21,6 @@ namespace kb {
 
 namespace {
 
-constexpr int kMaxLayers = 64;
 constexpr float kSkin = 0.002f;  // root motion stops this short of a solid it runs into
 
 enum class Kind { Volume, Rigid };
@@ -165,7 +164,7 @@ struct PhysicsSystem::Body : Entry {
   std::unique_ptr<btRigidBody> rigid;
   bool inWorld = false;
   bool solid = false;
-  std::uint64_t layerBits = 0, meetsMask = 0;
+  std::uint64_t layerBits = 0;  // the layers of its parts
   float lastMass = -1.0f;
   Vec3 lastPos{0.0f};
   Quat lastRot{1.0f, 0.0f, 0.0f, 0.0f};
@@ -237,23 +236,27 @@ bool PhysicsSystem::mayMeet(const void* ea, const void* eb) const {
     const auto& y = static_cast<const Volume&>(b);
     if (x.space != y.space || (!x.trigger && !y.trigger) || x.owner == y.owner) return false;
     if (x.attachedBody && x.attachedBody == y.attachedBody) return false;
-    return (meets_[static_cast<std::size_t>(x.layer)] >> y.layer) & 1u;
+    return layers_.meets(x.layer, y.layer);
   }
   if (a.kind == Kind::Rigid && b.kind == Kind::Rigid) {
     const auto& x = static_cast<const Body&>(a);
     const auto& y = static_cast<const Body&>(b);
-    return x.solid && y.solid && x.space == y.space && (x.meetsMask & y.layerBits) != 0;
+    return x.solid && y.solid && x.space == y.space && (meetsAny(x.layerBits) & y.layerBits) != 0;
   }
   const auto& r = static_cast<const Body&>(a.kind == Kind::Rigid ? a : b);
   const auto& v = static_cast<const Volume&>(a.kind == Kind::Rigid ? b : a);
   if (!r.solid || v.attachedBody == r.rb || v.space != r.space) return false;
-  if (v.trigger) return (meets_[static_cast<std::size_t>(v.layer)] & r.layerBits) != 0;
-  return !v.proxy && ((r.meetsMask >> v.layer) & 1u) != 0;
+  if (v.trigger) return (layers_.row(v.layer) & r.layerBits) != 0;
+  return !v.proxy && (layers_.row(v.layer) & r.layerBits) != 0;
 }
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<World>(this)) {
-  layers_["Default"] = 0;
-  meets_.assign(1, 1u);
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<World>(this)) {}
+
+std::uint64_t PhysicsSystem::meetsAny(std::uint64_t layerBits) const {
+  std::uint64_t out = 0;
+  for (int i = 0; layerBits; ++i, layerBits >>= 1)
+    if (layerBits & 1u) out |= layers_.row(i);
+  return out;
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -343,7 +346,7 @@ void PhysicsSystem::add(CollisionLayers& l) {
 void PhysicsSystem::remove(CollisionLayers& l) {
   l.system_ = nullptr;
   std::erase(layerRules_, &l);
-  if (ruleSource_ == &l) ruleSource_ = nullptr;
+  layers_.forget(&l);
 }
 void PhysicsSystem::add(PhysicsSettings& s) {
   if (s.system_) return;
@@ -364,57 +367,16 @@ bool PhysicsSystem::inside(const Collider& trigger, const Collider& other) const
 std::size_t PhysicsSystem::colliderCount() const { return volumes_.size(); }
 std::size_t PhysicsSystem::bodyCount() const { return bodies_.size(); }
 
-// ---- layers ---------------------------------------------------------------------------------
-
-int PhysicsSystem::layerIndex(const std::string& name) {
-  if (auto it = layers_.find(name); it != layers_.end()) return it->second;
-  if (static_cast<int>(layers_.size()) >= kMaxLayers) {
-    Log::write("physics: more than 64 collision layers; '" + name + "' is treated as \"Default\"");
-    layers_[name] = 0;
-    return 0;
-  }
-  const int index = static_cast<int>(layers_.size());
-  layers_[name] = index;
-  meets_.push_back(0);
-  for (const auto& [other, j] : layers_) {
-    if (j == index && other != name) continue;
-    const bool meet = !ruleSource_ || ruleSource_->meets(name, other);
-    if (!meet) continue;
-    meets_[static_cast<std::size_t>(index)] |= std::uint64_t{1} << j;
-    meets_[static_cast<std::size_t>(j)] |= std::uint64_t{1} << index;
-  }
-  refilterAll_ = true;  // a new layer row may change what existing pairs see
-  return index;
-}
-
-void PhysicsSystem::reconcileLayers() {
-  const CollisionLayers* source = nullptr;
-  for (auto* l : layerRules_)
-    if (l->alive()) {
-      source = l;
-      break;
-    }
-  const bool same = source == ruleSource_ && rulesKnown_ &&
-                    (!source || (source->ignore == ruleIgnore_ && source->only == ruleOnly_));
-  if (same) return;
-  ruleSource_ = source;
-  rulesKnown_ = true;
-  ruleIgnore_ = source ? source->ignore : std::vector<std::string>{};
-  ruleOnly_ = source ? source->only : std::vector<std::string>{};
-  if (source)
-    for (const auto& bad : source->unreadableRules())
-      Log::write("CollisionLayers on " + source->gameObject().path() + ": " + bad + "; left out");
-  meets_.assign(meets_.size(), 0);
-  for (const auto& [a, i] : layers_)
-    for (const auto& [b, j] : layers_)
-      if (!source || source->meets(a, b)) meets_[static_cast<std::size_t>(i)] |= std::uint64_t{1} << j;
-  refilterAll_ = true;
-}
-
 // ---- the step -------------------------------------------------------------------------------
 
 void PhysicsSystem::fixedStep(double dt) {
-  reconcileLayers();
+  const CollisionLayers* rules = nullptr;
+  for (auto* l : layerRules_)
+    if (l->alive()) {
+      rules = l;
+      break;
+    }
+  layers_.follow(rules);
   reconcile();
   prepareBodies(dt);
   world_->dynamics.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
@@ -427,8 +389,7 @@ void PhysicsSystem::fixedStep(double dt) {
 }
 
 void PhysicsSystem::reconcile() {
-  const bool refilter = refilterAll_;
-  refilterAll_ = false;
+  const bool refilter = layers_.takeChanged();
   // Bodies first: whether a body is dynamic decides how its colliders take part.
   for (auto& [order, b] : bodies_) {
     RigidBody& rb = *b->rb;
@@ -473,7 +434,7 @@ void PhysicsSystem::reconcile() {
     const bool proxy = !c.isTrigger && v.attached && v.attached->dynamic;
     if (c.layer != v.layerName) {
       v.layerName = c.layer;
-      const int layer = layerIndex(c.layer);
+      const int layer = layers_.index(c.layer);
       filterChanged |= layer != v.layer;
       v.layer = layer;
     }
@@ -546,7 +507,7 @@ void PhysicsSystem::reconcile() {
         world_->dynamics.removeRigidBody(b.rigid.get());
         b.inWorld = false;
       }
-      b.layerBits = b.meetsMask = 0;
+      b.layerBits = 0;
       b.partShapes.clear();
       b.compound = std::make_unique<btCompoundShape>();
       for (std::size_t i = 0; i < b.parts.size(); ++i) {
@@ -554,7 +515,6 @@ void PhysicsSystem::reconcile() {
         b.compound->addChildShape(b.locals[i], b.partShapes.back().get());
         const Body::Part& p = b.parts[i];
         b.layerBits |= std::uint64_t{1} << p.layer;
-        b.meetsMask |= meets_[static_cast<std::size_t>(p.layer)];
       }
       b.solid = !b.parts.empty();
       if (!b.ghost) b.ghost = std::make_unique<btSphereShape>(0.5f);
@@ -605,11 +565,7 @@ void PhysicsSystem::reconcile() {
       }
     }
     if (!rebuilt && refilter && b.inWorld) {
-      b.layerBits = b.meetsMask = 0;
-      for (const auto& p : b.parts) {
-        b.layerBits |= std::uint64_t{1} << p.layer;
-        b.meetsMask |= meets_[static_cast<std::size_t>(p.layer)];
-      }
+      // New rules: the body rejoins so its pairs are filtered anew.
       world_->dynamics.removeRigidBody(b.rigid.get());
       b.inWorld = false;
     }
@@ -710,11 +666,11 @@ void PhysicsSystem::applyRootMotion() {
     auto accept = [this, &b](const Entry& e) {
       if (e.kind == Kind::Rigid) {
         const auto& o = static_cast<const Body&>(e);
-        return &o != &b && o.solid && o.inWorld && o.space == b.space && (b.meetsMask & o.layerBits) != 0;
+        return &o != &b && o.solid && o.inWorld && o.space == b.space && (meetsAny(b.layerBits) & o.layerBits) != 0;
       }
       const auto& v = static_cast<const Volume&>(e);
       return !v.trigger && !v.proxy && v.attachedBody != b.rb && v.space == b.space &&
-             ((b.meetsMask >> v.layer) & 1u) != 0;
+             (layers_.row(v.layer) & b.layerBits) != 0;
     };
     // How far along `move` the shapes get from `offset` before something stops them.
     auto sweep = [&](const Vec3& offset, const Vec3& move, btVector3& normal) {
@@ -815,7 +771,7 @@ void PhysicsSystem::collectEntries() {
       const auto& body = static_cast<const Body&>(ea->kind == Kind::Rigid ? *ea : *eb);
       if (!t.trigger) continue;
       for (const Volume* part : body.partVolumes)
-        if (((meets_[static_cast<std::size_t>(t.layer)] >> part->layer) & 1u) &&
+        if (layers_.meets(t.layer, part->layer) &&
             shapesOverlap(*t.shape, t.object.getWorldTransform(), *part->shape, part->object.getWorldTransform()))
           now.emplace_back(t.order, part->order);
       continue;

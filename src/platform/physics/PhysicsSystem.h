@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/physics/LayerTable.h"
 
 namespace kb {
 
@@ -59,7 +60,6 @@ class PhysicsSystem : public EngineSystem {
   struct World;
 
  private:
-  void reconcileLayers();
   void reconcile();
   void syncVolumes(bool bodyVolumesOnly);
   void prepareBodies(double dt);
@@ -67,8 +67,8 @@ class PhysicsSystem : public EngineSystem {
   void applyRootMotion();
   void collectEntries();
   void deliver();
-  int layerIndex(const std::string& name);
   bool mayMeet(const void* a, const void* b) const;  // the broadphase pair filter
+  std::uint64_t meetsAny(std::uint64_t layerBits) const;  // layers that meet any of these
 
   std::unique_ptr<World> world_;
   std::map<std::uint64_t, std::unique_ptr<Volume>> volumes_;  // by registration order
@@ -80,12 +80,7 @@ class PhysicsSystem : public EngineSystem {
   std::uint64_t nextOrder_ = 1;
   std::uint64_t bodyEpoch_ = 1;
 
-  std::map<std::string, int> layers_;
-  std::vector<std::uint64_t> meets_;  // per layer index: bit set of layers it meets
-  std::vector<std::string> ruleIgnore_, ruleOnly_;
-  const CollisionLayers* ruleSource_ = nullptr;
-  bool rulesKnown_ = false;
-  bool refilterAll_ = false;
+  LayerTable layers_;
 
   // Overlapping (trigger order, other order) pairs as of the latest step, sorted.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> inside_;

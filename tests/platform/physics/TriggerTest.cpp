@@ -282,6 +282,11 @@ TEST_F(Trigger, LayerRulesMayChangeWhileRunning) {
   rules->ignore.clear();
   t.step(2);
   EXPECT_EQ(entries(), (std::vector<std::string>{"Zone<-Fist"}));
+  rules->ignore = {"Zone, Limbs"};  // kept apart again: the fist has left
+  t.step(2);
+  kb::destroy(&rules->gameObject());  // with the rules gone every layer meets again
+  t.step(3);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Zone<-Fist", "Zone<-Fist"}));
 }
 
 TEST_F(Trigger, AFightersOwnLimbsNeverStrikeItsOwnZone) {
