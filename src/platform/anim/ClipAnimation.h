@@ -10,12 +10,17 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Reflect.h"
 
 namespace kb {
 
 class ClipPlayback;
 
 enum class WrapMode { Once, Loop };
+template <>
+struct EnumNames<WrapMode> {
+  static constexpr std::pair<WrapMode, const char*> values[] = {{WrapMode::Once, "once"}, {WrapMode::Loop, "loop"}};
+};
 
 class ClipAnimation : public Component {
  public:
@@ -40,6 +45,7 @@ class ClipAnimation : public Component {
   static void reflect(R& r) {
     r.field("clips", &ClipAnimation::clips)
         .field("playAutomatically", &ClipAnimation::playAutomatically)
+        .field("wrapMode", &ClipAnimation::wrapMode)
         .field("current", &ClipAnimation::current_);
   }
 

@@ -17,6 +17,7 @@
 // same way with fields only. Field types: bool, int, float, double, std::string, Vec2/3/4, Quat,
 // Handle<GameObject>, Handle<AnyComponent>, std::vector of any of these, and records.
 #include <concepts>
+#include <utility>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -173,6 +174,32 @@ struct Codec<T> {
       }
       v = j.get<T>();
     }
+  }
+};
+
+// Enumerations are written by name. A field of an enum type E needs
+//   template <> struct EnumNames<E> { static constexpr std::pair<E, const char*> values[] = {...}; };
+template <class E>
+struct EnumNames;
+
+template <class E>
+  requires(std::is_enum_v<E> && requires { EnumNames<E>::values; })
+struct Codec<E> {
+  static Json get(const E& v) {
+    for (const auto& [value, name] : EnumNames<E>::values)
+      if (value == v) return name;
+    return static_cast<long long>(v);
+  }
+  static void set(E& v, const Json& j, RefContext&) {
+    std::string known;
+    for (const auto& [value, name] : EnumNames<E>::values) {
+      if (j.is_string() && j.get<std::string>() == name) {
+        v = value;
+        return;
+      }
+      known += std::string(known.empty() ? "" : ", ") + "\"" + name + "\"";
+    }
+    throw FieldError("expected one of " + known + ", got " + j.dump().substr(0, 80));
   }
 };
 

@@ -14,6 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+enum class Mood { Calm, Angry };
+}  // namespace
+template <>
+struct EnumNames<Mood> {
+  static constexpr std::pair<Mood, const char*> values[] = {{Mood::Calm, "calm"}, {Mood::Angry, "angry"}};
+};
+namespace {
+
 struct Entry {
   std::string LevelText;
   int UnLocked = 0;
@@ -37,6 +45,7 @@ class Holder : public Behaviour {
   std::vector<Entry> LevelList;
   std::vector<Binding> onPress;
   Handle<GameObject> prefab;
+  Mood mood = Mood::Calm;
   void Hit() { ++count; }
   template <class R>
   static void reflect(R& r) {
@@ -48,7 +57,8 @@ class Holder : public Behaviour {
         .field("peer", &Holder::peer)
         .field("LevelList", &Holder::LevelList)
         .field("onPress", &Holder::onPress)
-        .field("prefab", &Holder::prefab);
+        .field("prefab", &Holder::prefab)
+        .field("mood", &Holder::mood);
     r.op("Hit", &Holder::Hit);
   }
 };
@@ -81,7 +91,7 @@ TEST_F(Loading, BuildsObjectsFieldsReferencesRecordsAndPrefabOverrides) {
     "objects": [
       {"name":"Ring","tag":"Floor","position":[1,2,3],"children":[
         {"name":"Ref","components":[{"type":"Holder","count":3,"speed":1.5,"text":"hi","offset":[0,1,0],
-          "target":"Ring","peer":"Ring/Ref#Holder","prefab":"@Bag",
+          "target":"Ring","peer":"Ring/Ref#Holder","prefab":"@Bag","mood":"angry",
           "LevelList":[{"LevelText":"1","UnLocked":1,"IsInteractable":true},{"LevelText":"2"}],
           "onPress":[{"target":"Ring/Ref#Holder","op":"Hit"}]}]}
       ]},
@@ -96,6 +106,7 @@ TEST_F(Loading, BuildsObjectsFieldsReferencesRecordsAndPrefabOverrides) {
   EXPECT_FLOAT_EQ(h->speed, 1.5f);
   EXPECT_EQ(h->target.get(), s.findByPath("Ring"));
   EXPECT_EQ(h->peer.get(), h);
+  EXPECT_EQ(h->mood, Mood::Angry);
   ASSERT_EQ(h->LevelList.size(), 2u);
   EXPECT_EQ(h->LevelList[0].UnLocked, 1);
   EXPECT_FALSE(h->LevelList[1].IsInteractable);
@@ -125,6 +136,7 @@ TEST_F(Loading, ErrorsNameFileObjectPathAndFieldAndKeepTheRunningScene) {
       {R"({"objects":[{"name":"A","prefab":"Missing"}]})", "A: prefab: no prefab named 'Missing'"},
       {R"({"objects":[{"name":"A","components":[{"type":"Holder","LevelList":[{"Level":"1"}]}]}]})", "Holder.LevelList: [0]: unknown field 'Level'"},
       {R"({"objects":[ {"name":"A"} )", "not valid JSON"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Holder","mood":"sleepy"}]}]})", "Holder.mood: expected one of \"calm\", \"angry\""},
   };
   for (const auto& c : cases) {
     Files f;
