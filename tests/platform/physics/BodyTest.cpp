@@ -186,6 +186,22 @@ TEST_F(Bodies, SolidsOnBonesAreTheBodysShape) {
   }
 }
 
+TEST_F(Bodies, AnAnimatedVolumeWakesAndPushesARestingBody) {
+  box(object("Floor", Vec3(0.0f, -0.5f, 0.0f)), Vec3(20.0f, 1.0f, 20.0f));
+  GameObject* ball = object("Ball", Vec3(0.0f, 0.25f, 0.0f));
+  box(ball, Vec3(0.5f));
+  body(ball, false, true);
+  GameObject* paddle = object("Paddle", Vec3(-2.0f, 0.5f, 0.0f));
+  box(paddle, Vec3(0.2f, 1.0f, 1.0f));
+  t.run(3.0);  // long enough for the ball to fall asleep
+  EXPECT_NEAR(ball->transform().position().x, 0.0f, 1e-3f);
+  for (int i = 0; i < 60; ++i) {
+    paddle->transform().localPosition.x += 0.04f;  // to x = 0.4 and beyond the ball's back
+    t.step();
+  }
+  EXPECT_GT(ball->transform().position().x, 0.5f);
+}
+
 TEST_F(Bodies, CodeMayMoveADynamicBodyAndItGoesOnFromThere) {
   GameObject* ball = object("Ball", Vec3(0.0f));
   sphere(ball, 0.5f);
