@@ -382,7 +382,7 @@ void PhysicsSystem::fixedStep(double dt) {
   world_->dynamics.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
   writeBack();
   applyRootMotion();
-  syncVolumes(true);
+  syncMovedBodyVolumes();
   world_->dynamics.computeOverlappingPairs();
   collectEntries();
   deliver();
@@ -643,6 +643,8 @@ void PhysicsSystem::writeBack() {
     b.lastRot = placed.rotation;
     b.written = true;
     b.moved = true;
+    // Triggers meet the body where the step left it, not where it started.
+    world_->dynamics.updateSingleAabb(b.rigid.get());
   }
 }
 
@@ -735,10 +737,11 @@ void PhysicsSystem::applyRootMotion() {
   }
 }
 
-void PhysicsSystem::syncVolumes(bool bodyVolumesOnly) {
+// The volumes that rode on a body the step moved take their new poses before the trigger tests.
+void PhysicsSystem::syncMovedBodyVolumes() {
   for (auto& [order, vp] : volumes_) {
     Volume& v = *vp;
-    if (bodyVolumesOnly && (!v.attached || !v.attached->moved)) continue;
+    if (!v.attached || !v.attached->moved) continue;
     if (v.proxy && v.attached && v.attached->inWorld && &v.attached->rb->gameObject() == v.owner) {
       // Rides on its body's object: the pose comes straight from the body.
       const Body& b = *v.attached;
@@ -765,6 +768,10 @@ void PhysicsSystem::collectEntries() {
     Entry* ea = entryOf(pair.m_pProxy0);
     Entry* eb = entryOf(pair.m_pProxy1);
     if (ea->kind == Kind::Rigid && eb->kind == Kind::Rigid) continue;
+    // The broadphase drops pairs that drifted apart only now and then.
+    if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
+                              pair.m_pProxy1->m_aabbMax))
+      continue;
     if (ea->kind != eb->kind) {
       // A trigger against a dynamic body: each of the body's solid colliders counts on its own.
       const auto& t = static_cast<const Volume&>(ea->kind == Kind::Volume ? *ea : *eb);
@@ -778,9 +785,6 @@ void PhysicsSystem::collectEntries() {
     }
     const auto& a = static_cast<const Volume&>(*ea);
     const auto& b = static_cast<const Volume&>(*eb);
-    if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
-                              pair.m_pProxy1->m_aabbMax))
-      continue;
     if (!shapesOverlap(*a.shape, a.object.getWorldTransform(), *b.shape, b.object.getWorldTransform())) continue;
     if (a.trigger) now.emplace_back(a.order, b.order);
     if (b.trigger) now.emplace_back(b.order, a.order);

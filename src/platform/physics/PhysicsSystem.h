@@ -61,7 +61,7 @@ class PhysicsSystem : public EngineSystem {
 
  private:
   void reconcile();
-  void syncVolumes(bool bodyVolumesOnly);
+  void syncMovedBodyVolumes();
   void prepareBodies(double dt);
   void writeBack();
   void applyRootMotion();

@@ -50,8 +50,8 @@ TEST_P(EveryMover, EntersOncePerEntry) {
     rb->velocity = Vec3(-6.0f, 0.0f, 0.0f);
     for (int i = 60; i < 120; ++i) frame(i);
     ASSERT_EQ(enteredAt.size(), 2u);
-    EXPECT_NEAR(enteredAt[0], 22, 2);
-    EXPECT_NEAR(enteredAt[1], 60 + 22, 2);
+    EXPECT_NEAR(enteredAt[0], 22, 1);
+    EXPECT_NEAR(enteredAt[1], 60 + 22, 1);
   } else {
     int i = 0;
     place(-3.0f);
