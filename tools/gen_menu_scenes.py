@@ -1,0 +1,747 @@
+#!/usr/bin/env python3
+"""Writes the menu, level-select and training scenes and their prefabs under assets/.
+
+The scenes are data; this script only keeps their look in one place (one palette, one set of
+font sizes, one way of drawing a button) so the screens stay consistent when one of them changes.
+Run it from anywhere and commit what it writes:
+
+    python3 tools/gen_menu_scenes.py
+
+Everything here lays out on a 1280x720 reference canvas. UI positions are offsets in canvas
+units from the anchor (by default the parent's centre); bodies that fall on a canvas (the
+training targets) move in the same units.
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+# ---------------------------------------------------------------- look
+
+PALETTE = {
+    "backdrop": [0.06, 0.07, 0.11, 1.0],
+    "backdropTop": [0.10, 0.12, 0.19, 1.0],
+    "panel": [0.12, 0.14, 0.21, 0.94],
+    "panelEdge": [0.22, 0.26, 0.37, 1.0],
+    "dim": [0.0, 0.0, 0.0, 0.62],
+    "primary": [0.87, 0.26, 0.18, 1.0],      # the glove red: the main action of a screen
+    "secondary": [0.24, 0.30, 0.43, 1.0],    # everything else
+    "danger": [0.62, 0.11, 0.13, 1.0],       # erasing progress
+    "gold": [1.0, 0.79, 0.28, 1.0],          # titles, scores
+    "text": [0.96, 0.96, 0.98, 1.0],
+    "muted": [0.70, 0.74, 0.83, 1.0],
+    "target": [0.98, 0.55, 0.12, 1.0],
+}
+
+FONT = {"title": 80, "heading": 44, "button": 30, "body": 26, "small": 22, "score": 48}
+
+REF = [1280, 720]
+
+
+def color(name):
+    return list(PALETTE[name])
+
+
+# ---------------------------------------------------------------- building blocks
+
+def rect(size, anchor=None, pivot=None, fill=False):
+    r = {"type": "RectTransform", "size": list(size)}
+    if anchor:
+        r["anchor"] = list(anchor)
+    if pivot:
+        r["pivot"] = list(pivot)
+    if fill:
+        r["fill"] = True
+    return r
+
+
+def obj(name, position=None, components=None, children=None, active=True, tag=None, **extra):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["position"] = list(position) + [0] * (3 - len(position))
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    o.update(extra)
+    return o
+
+
+def label(name, text, size=FONT["body"], box=(600, 50), position=None, tint="text", align="center", anchor=None,
+          pivot=None, rich=False):
+    comp = {"type": "Label", "text": text, "fontSize": size, "color": color(tint), "align": align}
+    if rich:
+        comp["richText"] = True
+    return obj(name, position, [rect(box, anchor, pivot), comp])
+
+
+def image(name, tint, box=None, position=None, fill=False, sprite=None, raycast=True, anchor=None, pivot=None,
+          children=None, active=True):
+    img = {"type": "Image", "color": tint if isinstance(tint, list) else color(tint)}
+    if sprite:
+        img["sprite"] = sprite
+    if not raycast:
+        img["raycastTarget"] = False
+    return obj(name, position, [rect(box or (100, 100), anchor, pivot, fill), img], children, active=active)
+
+
+def button(name, text, on_click, style="secondary", box=(360, 64), position=None, extra=None, size=None,
+           anchor=None, pivot=None):
+    """A tappable button with a centred label; `on_click` is a list of bindings."""
+    comps = [rect(box, anchor, pivot), {"type": "Image", "color": color(style)},
+             {"type": "Button", "onClick": on_click}]
+    comps += extra or []
+    return obj(name, position, comps,
+               [obj("Text", None, [{"type": "Label", "text": text, "fontSize": size or FONT["button"],
+                                    "color": color("text")}])])
+
+
+def bind(target, op, arg=None):
+    b = {"target": target, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def column(name, children, cell=(360, 64), spacing=14, position=None, width=None):
+    """A vertical list laid out by a grid of one column, its top at `position`."""
+    h = len(children) * cell[1] + (len(children) - 1) * spacing
+    return obj(name, position, [rect((width or cell[0], h)),
+                                {"type": "GridLayout", "columns": 1, "cellSize": list(cell),
+                                 "spacing": [0, spacing]}], children)
+
+
+def backdrop():
+    """The screen's background: a dark field with a lighter band behind the title."""
+    return [image("Backdrop", "backdrop", fill=True, raycast=False),
+            image("Band", "backdropTop", box=(REF[0] * 2, 150), anchor=(0.5, 1), pivot=(0.5, 1), raycast=False)]
+
+
+def canvas(name, children, order=0):
+    return obj(name, None, [{"type": "Canvas", "referenceResolution": REF, "sortOrder": order}], children)
+
+
+def title(text, subtitle=None):
+    out = [label("Title", text, FONT["title"], (1100, 96), (0, -20), "gold", anchor=(0.5, 1), pivot=(0.5, 1))]
+    if subtitle:
+        out.append(label("Subtitle", subtitle, FONT["body"], (1100, 36), (0, -112), "muted", anchor=(0.5, 1),
+                         pivot=(0.5, 1)))
+    return out
+
+
+def camera(position=(0, 2.4, -9.5), rotation=(6, 0, 0), background=None):
+    cam = {"type": "Camera", "fieldOfView": 50}
+    cam["background"] = background or color("backdrop")
+    return obj("Main Camera", position, [cam], rotation=list(rotation))
+
+
+def sun():
+    return obj("Sun", None, [{"type": "Light", "kind": "directional", "intensity": 1.0}], rotation=[50, 30, 0])
+
+
+def music(clip):
+    return {"type": "AudioSource", "clip": clip, "loop": True, "playOnAwake": True, "music": True}
+
+
+# ---------------------------------------------------------------- rigged characters
+
+def load_json(*parts):
+    with open(os.path.join(ROOT, *parts)) as f:
+        return json.load(f)
+
+
+def rig_children(rig, colours, colliders):
+    """The rig's bones as child objects with their shapes, as the animator expects them; some
+    bones carry a limb collider with its tag."""
+    palette = dict(rig.get("palette", {}))
+    palette.update(colours)
+    nodes = {}
+    roots = []
+    for bone in rig["bones"]:
+        comps = []
+        for s in bone.get("shapes", []):
+            shape = {"type": "Shape", "shape": s["shape"], "size": s["size"], "center": s.get("center", [0, 0, 0])}
+            c = s.get("color", [1, 1, 1, 1])
+            shape["color"] = palette[c] if isinstance(c, str) else c
+            if "rotation" in s:
+                shape["rotation"] = s["rotation"]
+            comps.append(shape)
+        node = {"name": bone["name"], "position": bone["position"]}
+        if bone.get("rotation") and any(bone["rotation"]):
+            node["rotation"] = bone["rotation"]
+        if bone["name"] in colliders:
+            tag, radius = colliders[bone["name"]]
+            node["tag"] = tag
+            comps.append({"type": "Collider", "shape": "sphere", "radius": radius, "isTrigger": True,
+                          "layer": "TrainingLimbs"})
+        if comps:
+            node["components"] = comps
+        nodes[bone["name"]] = node
+        if bone["parent"]:
+            nodes[bone["parent"]].setdefault("children", []).append(node)
+        else:
+            roots.append(node)
+    return roots
+
+
+def training_fighter_prefab():
+    rig = load_json("rigs", "fighter.json")
+    limbs = {"lFist": ("playerHand", 0.2), "rFist": ("playerRHand", 0.2), "lFoot": ("Lkick", 0.2),
+             "rFoot": ("RKick", 0.2)}
+    return {
+        "comment": "The training scenes' fighter until the career fighter is shared: the fighter rig with "
+                   "tagged fists and feet, and the training controller (strikes, the combo, the curl).",
+        "name": "TrainingFighter",
+        "tag": "Player",
+        "components": [{"type": "Animator", "controller": "training_fighter", "rig": "fighter"}],
+        "children": rig_children(rig, {}, limbs),
+    }
+
+
+def hero_knight_prefab():
+    rig = load_json("rigs", "fighter.json")
+    armour = {"skin": [0.78, 0.60, 0.47, 1], "shorts": [0.55, 0.58, 0.64, 1], "gloves": [0.85, 0.68, 0.2, 1],
+              "shoes": [0.3, 0.3, 0.34, 1]}
+    return {
+        "comment": "The taunting sparring partner of the strike round, in steel grey and gold.",
+        "name": "Hero Knight",
+        "components": [{"type": "Animator", "controller": "hero_knight", "rig": "fighter"}],
+        "children": rig_children(rig, armour, {}),
+    }
+
+
+# ---------------------------------------------------------------- clips and controllers
+
+def keys(*frames):
+    return [list(f) for f in frames]
+
+
+def curl_clip():
+    # Arms hang, the forearms bend up to the chest and back down: one repetition in 1.2 s.
+    return {"length": 1.2, "loop": False, "bones": {
+        "lUpperArm": {"rotation": keys((0, -8, 0, 6), (0.6, -14, 0, 6), (1.2, -8, 0, 6))},
+        "rUpperArm": {"rotation": keys((0, -8, 0, -6), (0.6, -14, 0, -6), (1.2, -8, 0, -6))},
+        "lForearm": {"rotation": keys((0, -15, 0, 0), (0.55, -140, 0, 0), (0.7, -140, 0, 0), (1.2, -15, 0, 0))},
+        "rForearm": {"rotation": keys((0, -15, 0, 0), (0.55, -140, 0, 0), (0.7, -140, 0, 0), (1.2, -15, 0, 0))},
+        "spine": {"rotation": keys((0, 0, 0, 0), (0.6, -6, 0, 0), (1.2, 0, 0, 0))},
+    }}
+
+
+def taunt_clip():
+    # Both fists thrown up over the head, twice.
+    up = (-170, 0, 0)
+    return {"length": 1.6, "loop": False, "bones": {
+        "lUpperArm": {"rotation": keys((0, -40, 0, 10), (0.3, *up), (0.7, -60, 0, 20), (1.0, *up), (1.6, -40, 0, 10))},
+        "rUpperArm": {"rotation": keys((0, -30, 0, -10), (0.3, *up), (0.7, -60, 0, -20), (1.0, *up), (1.6, -30, 0, -10))},
+        "lForearm": {"rotation": keys((0, -110, 0, 0), (0.3, -10, 0, 0), (0.7, -60, 0, 0), (1.0, -10, 0, 0), (1.6, -110, 0, 0))},
+        "rForearm": {"rotation": keys((0, -125, 0, 0), (0.3, -10, 0, 0), (0.7, -60, 0, 0), (1.0, -10, 0, 0), (1.6, -125, 0, 0))},
+        "head": {"rotation": keys((0, 5, 0, 0), (0.3, -15, 0, 0), (1.0, -15, 0, 0), (1.6, 5, 0, 0))},
+    }}
+
+
+def flex_clip():
+    # The double-biceps pose, held, with a little bounce of the chest.
+    return {"length": 1.8, "loop": False, "bones": {
+        "lUpperArm": {"rotation": keys((0, -40, 0, 10), (0.35, 0, 0, 85), (1.4, 0, 0, 85), (1.8, -40, 0, 10))},
+        "rUpperArm": {"rotation": keys((0, -30, 0, -10), (0.35, 0, 0, -85), (1.4, 0, 0, -85), (1.8, -30, 0, -10))},
+        "lForearm": {"rotation": keys((0, -110, 0, 0), (0.35, 0, 0, 100), (1.4, 0, 0, 100), (1.8, -110, 0, 0))},
+        "rForearm": {"rotation": keys((0, -125, 0, 0), (0.35, 0, 0, -100), (1.4, 0, 0, -100), (1.8, -125, 0, 0))},
+        "chest": {"rotation": keys((0, 0, 0, 0), (0.6, -8, 0, 0), (0.9, 0, 0, 0), (1.2, -8, 0, 0), (1.8, 0, 0, 0))},
+    }}
+
+
+def training_fighter_controller():
+    """The fighter's own states, plus the combo (jab, cross, hook in a row) and the curl."""
+    base = load_json("controllers", "fighter.json")
+    states = [s for s in base["states"]]
+    transitions = [t for t in base["transitions"]]
+    states += [
+        {"name": "combo", "clip": "fighter_jab", "speed": 1.2, "exit": "combo2", "exitFade": 0.05},
+        {"name": "combo2", "clip": "fighter_cross", "speed": 1.2, "exit": "combo3", "exitFade": 0.05},
+        {"name": "combo3", "clip": "fighter_hook", "speed": 1.2, "exit": "Idle", "exitFade": 0.08},
+        {"name": "curl", "clip": "training_curl", "speed": 1.0, "exit": "Idle", "exitFade": 0.1},
+    ]
+    transitions += [
+        {"from": "Idle", "to": "combo", "trigger": "combo", "fade": 0.05},
+        {"from": "Idle", "to": "curl", "trigger": "curl", "fade": 0.1},
+    ]
+    return {"rig": base.get("rig", "fighter"), "entry": base.get("entry", "Idle"), "states": states,
+            "transitions": transitions}
+
+
+def hero_knight_controller():
+    return {"rig": "fighter", "entry": "Idle",
+            "states": [{"name": "Idle", "clip": "fighter_idle", "speed": 0.8},
+                       {"name": "taunt", "clip": "hero_taunt", "speed": 1.0, "exit": "Idle", "exitFade": 0.12},
+                       {"name": "flex", "clip": "hero_flex", "speed": 1.0, "exit": "Idle", "exitFade": 0.12}],
+            "transitions": [{"from": "any", "to": "taunt", "trigger": "taunt", "fade": 0.1},
+                            {"from": "any", "to": "flex", "trigger": "flex", "fade": 0.1}]}
+
+
+# ---------------------------------------------------------------- Splash
+
+def splash():
+    return {"comment": "The first screen: the title for 2.9 s, then the main menu.", "objects": [
+        camera(),
+        canvas("Splash", backdrop() + [
+            image("Glove", "primary", (150, 150), (0, 120), sprite="glove", raycast=False),
+            label("Title", "KICKBOUT", 110, (1100, 130), (0, -20), "gold"),
+            label("Tagline", "Sixteen bouts to the title", FONT["heading"] - 8, (1100, 56), (0, -110), "muted"),
+            label("Loading", "Loading\u2026", FONT["small"], (400, 32), (0, 40), "muted", anchor=(0.5, 0),
+                  pivot=(0.5, 0)),
+        ]),
+        obj("Logo", None, [{"type": "logo"}]),
+    ]}
+
+
+# ---------------------------------------------------------------- MainMenu
+
+def main_menu():
+    def nav(name, text, scene, style="secondary"):
+        # Each navigation button carries its own refresh with the scene it opens.
+        return button(name, text, [bind("Menu/Play/" + name + "#refresh", "RefreshLevel")], style,
+                      extra=[{"type": "refresh", "sceneBuildIndex": scene}])
+
+    play = column("Play", [
+        nav("Career", "Career", "World1", "primary"),
+        nav("Training", "Training", "MainMeu"),
+        nav("Tutorial", "How to fight", "Tutorial"),
+        button("Privacy", "Privacy policy", [bind("Menu/Play/Privacy#refresh", "PrivatePolicy")],
+               extra=[{"type": "refresh", "sceneBuildIndex": "MainMenu"}]),
+        button("Quit", "Quit", [bind("Menu/Play/Quit#refresh", "ExitGame")],
+               extra=[{"type": "refresh", "sceneBuildIndex": "MainMenu"}]),
+    ], position=(-250, -40))
+
+    side_cell = (320, 56)
+    side = obj("Side", (300, -40), [rect((320, 480))], [
+        label("LeaderboardHeading", "Leaderboard", FONT["body"], (320, 36), (0, 0), "gold", anchor=(0.5, 1),
+              pivot=(0.5, 1)),
+        obj("Leaderboard", (0, -44), [rect((320, 3 * 56 + 2 * 10), (0.5, 1), (0.5, 1)),
+                                      {"type": "GridLayout", "columns": 1, "cellSize": list(side_cell),
+                                       "spacing": [0, 10]},
+                                      {"type": "LeaderBoard"}], [
+            button("SignIn", "Sign in", [bind("Menu/Side/Leaderboard#LeaderBoard", "AuthenticateUser")], size=26),
+            button("Report", "Report score", [bind("Menu/Side/Leaderboard#LeaderBoard", "ReportScores")], size=26),
+            button("View", "View leaderboard", [bind("Menu/Side/Leaderboard#LeaderBoard", "ShoeLeaderBoard")],
+                   size=26),
+        ]),
+        label("ProgressHeading", "Saved progress", FONT["body"], (320, 36), (0, -250), "gold", anchor=(0.5, 1),
+              pivot=(0.5, 1)),
+        obj("Progress", (0, -294), [rect((320, 2 * 56 + 10), (0.5, 1), (0.5, 1)),
+                                    {"type": "GridLayout", "columns": 1, "cellSize": list(side_cell),
+                                     "spacing": [0, 10]}], [
+            button("EraseLevels", "Erase levels", [bind("Menu/Side/Progress/EraseLevels#refresh",
+                                                              "DeletePlayerPref")], "danger", size=24,
+                   extra=[{"type": "refresh", "sceneBuildIndex": "MainMenu"}]),
+            # Erasing everything only opens the question; the erase itself is on the panel.
+            button("EraseAll", "Erase everything\u2026", [bind("Menu/Side/Progress/EraseAll#PausePanel",
+                                                                "ShowPausePanel")], "danger", size=24,
+                   extra=[{"type": "PausePanel", "PauseBtnPanel": "Menu/ConfirmErase",
+                           "PauseBtnPanel2": "Menu/ConfirmErase", "TurnOFFPlayer": "Menu/Play",
+                           "TurnOFFEnemy": "Menu/Side"}]),
+        ]),
+    ])
+
+    # The question before everything is erased. It comes before the erase button in the scene; the
+    # menu columns are hidden while it shows, so nothing else can be pressed.
+    confirm = obj("ConfirmErase", None, [rect((0, 0), fill=True)], [
+        image("Dim", "dim", fill=True),
+        image("Box", "panel", (720, 340), children=[
+            label("Question", "Erase everything?", FONT["heading"], (640, 60), (0, 110), "gold"),
+            label("Details", "Unlocked matches, match scores and the training best score will be lost. "
+                             "This cannot be undone.", FONT["body"], (620, 100), (0, 20), "text"),
+            button("Erase", "Erase everything",
+                   [bind("Menu/ConfirmErase/Box/Erase#refresh", "EraseLevelScorePrefs"),
+                    bind("Menu/Side/Progress/EraseAll#PausePanel", "HidePausePanel")], "danger", (300, 64),
+                   (-165, -100), extra=[{"type": "refresh", "sceneBuildIndex": "MainMenu"}]),
+            button("Cancel", "Keep my progress", [bind("Menu/Side/Progress/EraseAll#PausePanel", "HidePausePanel")],
+                   "secondary", (300, 64), (165, -100), size=28),
+        ]),
+    ], active=False)
+
+    banner = obj("Ads", None, [rect((1280, 50), (0.5, 0), (0.5, 0)), {"type": "AdController",
+                                                                        "sceneBuildIndex": "World1"}], [
+        button("ShowBanner", "Show ad banner", [bind("Menu/Ads#AdController", "requestBanner")], "secondary",
+               (220, 40), (-130, 70), size=20),
+        button("HideBanner", "Hide ad banner", [bind("Menu/Ads#AdController", "DestroyBanner")], "secondary",
+               (220, 40), (130, 70), size=20),
+    ])
+
+    return {"comment": "The main menu: career, training, tutorial, leaderboard, privacy policy, the two ways of "
+                       "erasing progress (everything only after a question), quit and the ad banner.",
+            "objects": [
+                camera(),
+                canvas("Menu", backdrop() + [confirm] + title("KICKBOUT", "Main menu") + [play, side, banner]),
+                obj("Music", None, [music("menuMusic")]),
+            ]}
+
+
+# ---------------------------------------------------------------- World1 (level select)
+
+GRID_COLUMNS = 8
+CELL = (120, 120)
+GAP = (26, 26)
+LIST_SIZE = (GRID_COLUMNS * CELL[0] + (GRID_COLUMNS - 1) * GAP[0], 2 * CELL[1] + GAP[1])
+
+
+def level_button_prefab():
+    return {"comment": "One entry of the level-select list: the match number on a button.",
+            "name": "SelectLevelButton",
+            "components": [rect(CELL), {"type": "Image", "color": color("primary")},
+                           {"type": "Button", "disabledTint": [0.55, 0.58, 0.66, 0.45]},
+                           {"type": "LevelButton", "LevelText": "~/Number#Label", "button": "~#Button"}],
+            "children": [obj("Number", None, [{"type": "Label", "text": "?", "fontSize": FONT["score"],
+                                                "color": color("text")}])]}
+
+
+def world1():
+    entries = [{"LevelText": str(n), "IsInteractable": n == 1, "UnLocked": 1 if n == 1 else 0} for n in range(1, 17)]
+
+    def cell_offset(index):
+        col, row = index % GRID_COLUMNS, index // GRID_COLUMNS
+        return (col * (CELL[0] + GAP[0]), -row * (CELL[1] + GAP[1]))
+
+    # The lock covers sit on the cells of matches 2 to 6, drawn under the list: a locked button is
+    # see-through and shows its padlock, an unlocked one is opaque and hides it.
+    locks = []
+    for level in range(2, 7):
+        x, y = cell_offset(level - 1)
+        locks.append(image("LockedLevel%d" % level, [1, 1, 1, 0.85], (44, 44), (x + CELL[0] - 6, y - CELL[1] + 6),
+                           sprite="lock", raycast=False, anchor=(0, 1), pivot=(1, 0)))
+
+    best = obj("BestPanel", None, [rect((0, 0), fill=True)], [
+        image("Dim", "dim", fill=True),
+        image("Box", "panel", (560, 300), children=[
+            label("Heading", "Training best score", FONT["heading"] - 4, (520, 56), (0, 90), "gold"),
+            label("Best", "0", 72, (520, 90), (0, 0), "text"),
+            button("Close", "Close", [bind("Controller#GameController", "CloseHighScore")], "secondary", (220, 60),
+                   (0, -100)),
+        ]),
+    ], active=False)
+
+    return {"comment": "The career's level select: sixteen matches built from the button template, the world "
+                       "lock covers, the best-score panel and the way back to the main menu.",
+            "objects": [
+                camera(),
+                obj("Controller", None, [music("menuMusic"),
+                                         {"type": "LevelManager", "levelButton": "@SelectLevelButton",
+                                          "LevelList": entries, "spacer": "Select/List"},
+                                         {"type": "LockedLevel"},
+                                         {"type": "LevelSelectScript"},
+                                         {"type": "GameController", "sfx": "click", "hsText": "Select/BestPanel/Box/Best#Label",
+                                          "score": "Select/Header/Best#Label", "HsPanel": "Select/BestPanel",
+                                          "trainScore": "Select/Header"}]),
+                canvas("Select", backdrop() + title("Career", "Choose a match. Winning a match unlocks the next.") + [
+                    obj("Locks", (0, -10), [rect(LIST_SIZE)], locks),
+                    obj("List", (0, -10), [rect(LIST_SIZE), {"type": "GridLayout", "columns": GRID_COLUMNS,
+                                                             "cellSize": list(CELL), "spacing": list(GAP)}]),
+                    obj("Header", (0, 160), [rect((600, 40))], [
+                        label("Caption", "Training best", FONT["small"], (300, 40), (-80, 0), "muted", align="right"),
+                        label("Best", "0", FONT["body"], (150, 40), (150, 0), "gold", align="left"),
+                    ]),
+                    button("Back", "Back", [bind("Controller#GameController", "ChangeScenes", "MainMenu")],
+                           "secondary", (220, 64), (40, 40), anchor=(0, 0), pivot=(0, 0)),
+                    button("BestScore", "Best score", [bind("Controller#GameController", "showHighScore")],
+                           "secondary", (260, 64), (-40, 40), anchor=(1, 0), pivot=(1, 0)),
+                    best,
+                ]),
+            ]}
+
+
+# ---------------------------------------------------------------- MainMeu (training hub)
+
+def training_hub():
+    intro = image("Intro", "panel", (760, 300), (0, -40), children=[
+        label("Heading", "Warm up", FONT["heading"], (700, 60), (0, 95), "gold"),
+        label("Body", "Targets pop up for 30 seconds. Tap one and your fighter throws the move it hides, for "
+                      "its points. Beat your best score!", FONT["body"], (680, 110), (0, 5), "text"),
+        button("Skip", "Got it", [bind("Controller#trainPanel", "Trainng"), bind("Controller#trainPanel", "doneTrain")],
+               "primary", (220, 60), (0, -100)),
+    ])
+    main = obj("Main", (0, -40), [rect((760, 470))], [
+        obj("Best", (0, 200), [rect((760, 56))], [
+            label("Caption", "Best score", FONT["body"], (360, 56), (-190, 0), "muted", align="right"),
+            label("Value", "0", FONT["score"], (360, 56), (190, 0), "gold", align="left"),
+        ]),
+        column("Buttons", [
+            button("Strike", "Strike round", [bind("Controller#GameController", "ChangeScenes", "TrainingIntro")],
+                   "primary"),
+            button("Curl", "Curl round", [bind("Controller#GameController", "ChangeScenes", "CurlTraining")]),
+            button("Tutorial", "How to fight", [bind("Controller#GameController", "ChangeScenes", "Tutorial")]),
+            button("BestScore", "Best score", [bind("Controller#GameController", "showHighScore")]),
+            button("Back", "Main menu", [bind("Controller#GameController", "ChangeScenes", "MainMenu")]),
+            button("Quit", "Quit", [bind("Controller#GameController", "ExitScenes")]),
+        ], cell=(360, 56), spacing=10, position=(0, -30)),
+    ], active=False)
+    best = obj("BestPanel", None, [rect((0, 0), fill=True)], [
+        image("Dim", "dim", fill=True),
+        image("Box", "panel", (560, 300), children=[
+            label("Heading", "Training best score", FONT["heading"] - 4, (520, 56), (0, 90), "gold"),
+            label("Best", "0", 72, (520, 90), (0, 0), "text"),
+            button("Close", "Close", [bind("Controller#GameController", "CloseHighScore")], "secondary", (220, 60),
+                   (0, -100)),
+        ]),
+    ], active=False)
+    return {"comment": "The training hub: the intro, then the rounds, the tutorial and the best score.",
+            "objects": [
+                camera(),
+                obj("Controller", None, [music("menuMusic"),
+                                         {"type": "GameController", "sfx": "click",
+                                          "hsText": "Hub/Main/Best/Value#Label", "score": "Hub/BestPanel/Box/Best#Label",
+                                          "HsPanel": "Hub/BestPanel", "trainScore": "Hub/Main/Best"},
+                                         {"type": "trainPanel", "mainPanel": "Hub/Main", "trainPanels": "Hub/Intro"}]),
+                canvas("Hub", backdrop() + title("Training") + [intro, main, best]),
+            ]}
+
+
+def training_intro():
+    return {"comment": "Three seconds to get ready, then the strike round.", "objects": [
+        camera(),
+        canvas("Intro", backdrop() + title("Strike round") + [
+            label("Ready", "Get ready!", 96, (1000, 120), (0, 20), "gold"),
+            label("Hint", "Tap the targets as they drift past. Each one is worth the points it shows.",
+                  FONT["body"], (1000, 40), (0, -80), "muted"),
+            button("Go", "Start now", [bind("Controller#Training", "Trainng")], "primary", (260, 64), (0, -180)),
+        ]),
+        obj("Controller", None, [{"type": "Training", "BuilNameIdex": "Training"}]),
+    ]}
+
+
+def tutorial():
+    rows = [
+        ("Move", "Hold the arrows to walk in and out, pivot around your opponent and step to the side."),
+        ("Guard", "Hold a guard button to block: high, middle or low."),
+        ("Strike", "Tap jab, cross, hook, uppercut, knee or kick. Strikes land when you are close enough."),
+        ("Knockdowns", "Empty the opponent's health bar to knock them down. Two knockdowns win the bout."),
+        ("Career", "Win a match to unlock the next one. Sixteen matches lead to the title."),
+    ]
+    items = []
+    for i, (head, body) in enumerate(rows):
+        items.append(obj("Row%d" % (i + 1), (0, 170 - i * 88), [rect((1000, 80))], [
+            label("Head", head, FONT["body"] + 2, (220, 80), (-390, 0), "gold", align="right"),
+            label("Body", body, FONT["small"], (740, 80), (100, 0), "text", align="left"),
+        ]))
+    return {"comment": "How to fight, on one page; after 12 s it moves on to the training hub.", "objects": [
+        camera(),
+        canvas("Tutorial", backdrop() + title("How to fight") + [
+            image("Page", "panel", (1100, 470), (0, -20), children=items),
+            label("Next", "Training starts in a few seconds\u2026", FONT["small"], (600, 36), (40, 52), "muted",
+                  anchor=(0, 0), pivot=(0, 0), align="left"),
+            button("Skip", "Continue", [bind("Controller#Tutorial", "Trainng")], "primary", (240, 60), (-40, 40),
+                   anchor=(1, 0), pivot=(1, 0)),
+        ]),
+        obj("Controller", None, [{"type": "Tutorial", "BuilNameIdex": "MainMeu"}]),
+    ]}
+
+
+# ---------------------------------------------------------------- training rounds
+
+def target_prefab(name, behaviour, tint, curl):
+    """A training target: a button that drifts left under canvas gravity until it is tapped or
+    falls into the disposal volumes. Its first label shows the points."""
+    comps = [rect((150, 150)), {"type": "Image", "color": color(tint)}, {"type": "Button"},
+             {"type": behaviour}]
+    if curl:
+        comps[-1]["colour"] = "~#Image"
+    comps += [{"type": "Collider", "shape": "box", "size": [150, 150, 20], "isTrigger": True},
+              {"type": "RigidBody", "gravityScale": 1.0},
+              {"type": "BtnMovement"}]
+    return {"comment": "A training target: tap it for its points before it falls into the bin.",
+            "name": name, "tag": "DanceBtns", "components": comps,
+            "children": [obj("Points", (0, 12), [rect((140, 70)), {"type": "Label", "text": "0", "fontSize": 46,
+                                                                    "color": color("text")}]),
+                         obj("Unit", (0, -40), [rect((140, 30)), {"type": "Label", "text": "points",
+                                                                   "fontSize": 20, "color": color("text")}])]}
+
+
+def gym_floor():
+    return [obj("Floor", (0, -0.1, 0), [{"type": "Shape", "shape": "box", "size": [40, 0.2, 24],
+                                          "color": [0.23, 0.2, 0.18, 1]}]),
+            obj("Mat", (0, 0.01, 0), [{"type": "Shape", "shape": "box", "size": [9, 0.04, 6],
+                                        "color": [0.16, 0.24, 0.42, 1]}]),
+            obj("BackWall", (0, 6, 8), [{"type": "Shape", "shape": "box", "size": [40, 12, 0.3],
+                                          "color": [0.14, 0.15, 0.2, 1]}])]
+
+
+def round_hud(kind, spawner_type, spawner_name, template_note):
+    """The HUD of a training round: timer, score, best, the targets' spawner and the two disposal
+    volumes, the best-score panel and the navigation."""
+    replay_scene = "Training" if kind == "strike" else "CurlTraining"
+    best = obj("BestPanel", None, [rect((0, 0), fill=True)], [
+        image("Dim", "dim", fill=True),
+        image("Box", "panel", (560, 340), children=[
+            label("Heading", "Best score", FONT["heading"], (520, 56), (0, 115), "gold"),
+            label("Best", "0", 72, (520, 90), (0, 35), "text"),
+            obj("Round", (0, -45), [rect((520, 40))], [
+                label("Caption", "This round", FONT["small"], (260, 40), (-80, 0), "muted", align="right"),
+                # Mirrors the round's score as it goes.
+                obj("Value", (130, 0), [rect((200, 40)), {"type": "Label", "text": "0", "fontSize": FONT["body"],
+                                                          "color": color("gold"), "align": "left"},
+                                        {"type": "HsText", "hsText": "HUD/BestPanel/Box/Round/Value#Label"}]),
+            ]),
+            button("Close", "Close", [bind("Controller#GameController", "CloseHighScore")], "secondary", (220, 60),
+                   (0, -120)),
+        ]),
+    ], active=False)
+
+    top = [
+        image("TopBar", [0.05, 0.06, 0.1, 0.78], (REF[0] * 2, 84), anchor=(0.5, 1), pivot=(0.5, 1), raycast=False),
+        label("Timer", "Time :30", FONT["heading"], (300, 70), (30, -8), "text", anchor=(0, 1), pivot=(0, 1),
+              align="left"),
+        obj("TrainScore", (0, -8), [rect((420, 70), (0.5, 1), (0.5, 1))], [
+            label("Caption", "Score", FONT["small"], (160, 70), (-110, 0), "muted", align="right"),
+            label("Score", "0", FONT["score"], (220, 70), (90, 0), "gold", align="left"),
+        ]),
+        obj("Best", (-30, -8), [rect((320, 70), (1, 1), (1, 1))], [
+            label("Caption", "Best", FONT["small"], (120, 70), (-90, 0), "muted", align="right"),
+            label("Value", "0", FONT["body"] + 6, (170, 70), (65, 0), "text", align="left"),
+        ]),
+    ]
+    # Targets appear at the spawner (top right) and drift left as they fall; those nobody taps
+    # cross the buzzer line and end in the bin above the button bar.
+    field = [
+        obj("Targets", (500, 170), [{"type": spawner_type, "myScore": "HUD/TrainScore/Score#Label"}]),
+        obj("BuzzerLine", (150, -150), [{"type": "Collider", "shape": "box", "size": [1000, 16, 40], "isTrigger": True},
+                                        {"type": "AudioSource", "clip": "buzzer", "volume": 0.6},
+                                        {"type": "buzzerGarbage"}]),
+        obj("Bin", (150, -235), [{"type": "Collider", "shape": "box", "size": [1000, 40, 40], "isTrigger": True},
+                                 {"type": "AudioSource", "clip": "hit", "volume": 0.5},
+                                 {"type": "DestroyBtn", "buzzSfx": "HUD/Bin#AudioSource"}]),
+    ]
+    nav = [
+        button("Again", "New round", [bind("Controller#GameController", "ChangeScenes", replay_scene)], "primary",
+               (210, 56), (30, -100), anchor=(0, 1), pivot=(0, 1), size=26),
+        button("BestScore", "Best score", [bind("Controller#GameController", "showHighScore")], "secondary",
+               (210, 56), (30, -166), anchor=(0, 1), pivot=(0, 1), size=26),
+        button("Hub", "Leave", [bind("Controller#GameController", "ChangeScenes", "MainMeu")], "secondary",
+               (210, 56), (30, -232), anchor=(0, 1), pivot=(0, 1), size=26),
+    ]
+    over = obj("RoundOver", (0, 120), [rect((640, 110))], [
+        image("Box", "panel", (640, 110), raycast=False),
+        label("Text", "Time! Tap New round to go again.", FONT["body"] + 2, (600, 90), (0, 0), "gold"),
+    ], active=False)
+    return top + field + nav + [over, best], over
+
+
+def round_controller():
+    return obj("Controller", None, [
+        music("boutMusic"),
+        {"type": "GameController", "theTimer": "HUD/Timer#Label", "sfx": "click", "hsText": "HUD/Best/Value#Label",
+         "score": "HUD/BestPanel/Box/Best#Label", "HsPanel": "HUD/BestPanel", "trainScore": "HUD/TrainScore"},
+        # The message after the whistle: the round runs 30 s from the spawner's start.
+        {"type": "AwakeWithDelay", "delay": 30.1, "PlayMusicHS": "HUD/RoundOver"},
+    ])
+
+
+def strike_training():
+    hud, _ = round_hud("strike", "spawnerScript", "Targets", "ScoreBtns")
+    drill = obj("Drill", (30, 30), [rect((4 * 130 + 3 * 10, 64), (0, 0), (0, 0)),
+                                    {"type": "GridLayout", "columns": 4, "cellSize": [130, 64], "spacing": [10, 0]}], [
+        button(n, t, [bind("Gym/Fighter#PunchingBagCtrl", "makeMove", trig)], "secondary", size=26)
+        for n, t, trig in [("Jab", "Jab", "jab"), ("Cross", "Cross", "jabcross"), ("Hook", "Hook", "hook"),
+                           ("Kick", "Kick", "roundKick")]])
+    drill_caption = label("DrillCaption", "Bag drill", FONT["small"], (300, 30), (30, 100), "muted", anchor=(0, 0),
+                          pivot=(0, 0), align="left")
+    taunts = obj("Taunts", (-30, 30), [rect((2 * 170 + 10, 64), (1, 0), (1, 0)),
+                                       {"type": "GridLayout", "columns": 2, "cellSize": [170, 64], "spacing": [10, 0]}], [
+        button("Taunt", "Taunt", [bind("HUD/Taunts/Taunt#taunt", "makeMove", "taunt")], "secondary", size=26,
+               extra=[{"type": "taunt"}]),
+        button("Flex", "Flex!", [bind("HUD/Taunts/Flex#taunt", "makeMove2", "flex")], "secondary", size=26,
+               extra=[{"type": "AudioSource", "clip": "combo"}, {"type": "taunt", "comboSFX": "HUD/Taunts/Flex#AudioSource"}]),
+    ])
+    taunt_caption = label("TauntCaption", "Call out the knight", FONT["small"], (350, 30), (-30, 100), "muted",
+                          anchor=(1, 0), pivot=(1, 0), align="right")
+    gym = obj("Gym", None, None, gym_floor() + [
+        obj("Fighter", (-1.0, 0, 0),
+            [{"type": "PunchingBagCtrl", "Boxer": "Gym/Fighter", "EnemyTarget": "Gym/PunchingBag"}],
+            rotation=[0, 90, 0], prefab="TrainingFighter"),
+        obj("PunchingBag", (1.5, 0, 0.2), None, [
+            obj("Bag", (0, 2.6, 0), [{"type": "Shape", "shape": "capsule", "size": [1.0, 2.4, 1.0],
+                                       "color": [0.55, 0.12, 0.1, 1]}]),
+            obj("Chain", (0, 4.6, 0), [{"type": "Shape", "shape": "box", "size": [0.06, 1.4, 0.06],
+                                         "color": [0.6, 0.6, 0.62, 1]}]),
+            obj("Beam", (0, 5.3, 0), [{"type": "Shape", "shape": "box", "size": [3, 0.2, 0.3],
+                                        "color": [0.3, 0.3, 0.34, 1]}]),
+        ]),
+        obj("Hero Knight", (4.2, 0, 2.0), None, rotation=[0, -150, 0], prefab="TrainingHeroKnight", active=False),
+    ])
+    return {"comment": "The strike round: targets for 30 seconds, the punching-bag drill and the knight who taunts.",
+            "objects": [
+                camera(),
+                sun(),
+                obj("Physics", None, [{"type": "PhysicsSettings", "canvasGravity": [0, -30, 0]}]),
+                round_controller(),
+                gym,
+                canvas("HUD", hud + [drill_caption, drill, taunt_caption, taunts]),
+            ]}
+
+
+def curl_training():
+    hud, _ = round_hud("curl", "spawnerScript9", "Targets", "ScoreBtns 9")
+    gym = obj("Gym", None, None, gym_floor() + [
+        obj("Fighter", (0, 0, 0), None, rotation=[0, 180, 0], prefab="TrainingFighter"),
+        # The bar rests at chest height in front of the fighter: every curl brings the fists into it.
+        obj("Barbell", (0, 2.72, -0.22), [{"type": "Collider", "shape": "box", "size": [2.0, 0.2, 0.2],
+                                           "isTrigger": True, "layer": "TrainingProps"},
+                                          {"type": "AudioSource", "clip": "clank"},
+                                          {"type": "barbellSFX", "hitSFx": "Gym/Barbell#AudioSource"}], [
+            obj("Bar", None, [{"type": "Shape", "shape": "box", "size": [2.4, 0.07, 0.07],
+                               "color": [0.75, 0.76, 0.8, 1]}]),
+            obj("PlateL", (-1.0, 0, 0), [{"type": "Shape", "shape": "box", "size": [0.12, 0.6, 0.6],
+                                           "color": [0.12, 0.12, 0.14, 1]}]),
+            obj("PlateR", (1.0, 0, 0), [{"type": "Shape", "shape": "box", "size": [0.12, 0.6, 0.6],
+                                          "color": [0.12, 0.12, 0.14, 1]}]),
+        ]),
+    ])
+    return {"comment": "The curl round: heavier targets for 30 seconds, every one a curl at the barbell.",
+            "objects": [
+                camera(),
+                sun(),
+                obj("Physics", None, [{"type": "PhysicsSettings", "canvasGravity": [0, -30, 0]}]),
+                round_controller(),
+                gym,
+                canvas("HUD", hud + [label("Hint", "Every target is a curl at the bar. Heavier targets, bigger points.",
+                                           FONT["small"], (900, 40), (0, 40), "muted", anchor=(0.5, 0),
+                                           pivot=(0.5, 0))]),
+            ]}
+
+
+# ---------------------------------------------------------------- write everything
+
+def write(kind, name, doc):
+    path = os.path.join(ROOT, kind, name + ".json")
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    write("clips", "training_curl", curl_clip())
+    write("clips", "hero_taunt", taunt_clip())
+    write("clips", "hero_flex", flex_clip())
+    write("controllers", "training_fighter", training_fighter_controller())
+    write("controllers", "hero_knight", hero_knight_controller())
+
+    write("prefabs", "ScoreBtns", target_prefab("ScoreBtns", "pointButton", "target", False))
+    write("prefabs", "ScoreBtns 9", target_prefab("ScoreBtns 9", "pointButton9", "target", True))
+    write("prefabs", "SelectLevelButton", level_button_prefab())
+    write("prefabs", "TrainingFighter", training_fighter_prefab())
+    write("prefabs", "TrainingHeroKnight", hero_knight_prefab())
+
+    write("scenes", "Splash", splash())
+    write("scenes", "MainMenu", main_menu())
+    write("scenes", "World1", world1())
+    write("scenes", "MainMeu", training_hub())
+    write("scenes", "TrainingIntro", training_intro())
+    write("scenes", "Tutorial", tutorial())
+    write("scenes", "Training", strike_training())
+    write("scenes", "CurlTraining", curl_training())
+
+
+if __name__ == "__main__":
+    main()
