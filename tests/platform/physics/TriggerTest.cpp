@@ -133,16 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Trigger, SwitchedBackOnWhileInsideEntersAnew) {
-  zone("Zone", Vec3(0.0f));
+  Collider* z = zone("Zone", Vec3(0.0f))->getComponent<Collider>();
   GameObject* fist = object("Fist", Vec3(0.0f));
   Collider* c = sphere(fist, 0.25f);
   t.step(3);
   EXPECT_EQ(entries(), (std::vector<std::string>{"Zone<-Fist"}));
+  EXPECT_TRUE(physics().inside(*z, *c));
+  EXPECT_FALSE(physics().inside(*c, *z));  // a solid collider holds nothing
   // Off and on again within one frame still counts as leaving.
   c->setEnabled(false);
   c->setEnabled(true);
   t.step(2);
   fist->setActive(false);
+  EXPECT_FALSE(physics().inside(*z, *c));  // hidden: it left at once
   t.step();
   fist->setActive(true);
   t.step(2);
