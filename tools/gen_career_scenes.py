@@ -1,0 +1,769 @@
+#!/usr/bin/env python3
+"""Writes the bout and career content of kickbout as data files under assets/.
+
+  prefabs:  Fighter (the player), Opponent1..Opponent4 (one per opponent class), FighterModel and
+            OpponentModel (rig only, for the ring walk), MarkerPlayer/MarkerOpponent (impact
+            markers carried on the heads), Spark (the impact effect), Ring, Arena (crowd, lights,
+            camera), BoutHud (health bars, point markers, replay panels, pause, controls),
+            Corridor (the way to the arena door), Entrance (the ring-walk set)
+  scenes:   Match1..Match16, Level1..Level16, "enterRing", "enterRing 1".."enterRing 15",
+            BoutConsole (two rigged fighters and nothing else, for driving a bout by hand)
+
+The fighters are built from assets/rigs/fighter.json, one object per bone, so a rig edit is one
+rerun of this script away. Run from anywhere: python3 tools/gen_career_scenes.py
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASSETS = os.path.join(ROOT, "assets")
+
+# The opponent class of each career match: kind 1 first, and the harder kinds (kinds 2 and 4
+# recognise the player's body as a blow too, and walk in on their own) later in the career.
+CAREER = [1, 1, 1, 1, 3, 3, 3, 3, 2, 2, 2, 2, 4, 4, 4, 4]
+
+KIND = {
+    1: {"cls": "enemyController", "zone": "enemyCollision", "controller": "opponent"},
+    2: {"cls": "enemyController2", "zone": "enemyCollision2", "controller": "opponent2"},
+    3: {"cls": "enemyController3", "zone": "enemyCollision3", "controller": "opponent3"},
+    4: {"cls": "EnemyController4", "zone": "enemyCollision4", "controller": "opponent4"},
+}
+
+# Gloves, shorts and skin per fighter.
+LOOKS = {
+    "player": {"gloves": [0.85, 0.1, 0.1, 1], "shorts": [0.12, 0.22, 0.8, 1], "skin": [0.87, 0.67, 0.52, 1]},
+    1: {"gloves": [0.1, 0.3, 0.85, 1], "shorts": [0.8, 0.12, 0.12, 1], "skin": [0.62, 0.44, 0.32, 1]},
+    2: {"gloves": [0.95, 0.85, 0.2, 1], "shorts": [0.1, 0.1, 0.1, 1], "skin": [0.93, 0.76, 0.63, 1]},
+    3: {"gloves": [0.15, 0.7, 0.25, 1], "shorts": [0.95, 0.95, 0.95, 1], "skin": [0.45, 0.3, 0.2, 1]},
+    4: {"gloves": [0.1, 0.1, 0.1, 1], "shorts": [0.55, 0.15, 0.65, 1], "skin": [0.78, 0.58, 0.42, 1]},
+    "walker": {"gloves": [0.6, 0.6, 0.6, 1], "shorts": [0.3, 0.3, 0.3, 1], "skin": [0.8, 0.62, 0.5, 1]},
+}
+
+# Where the bouts start: the player on the blue side, the opponent on the red side, facing.
+PLAYER_AT = [0, 0, -2.4]
+OPPONENT_AT = [0, 0, 2.4]
+RING_HALF = 5.0  # the canvas is 10 x 10
+
+LAYERS = {
+    "type": "CollisionLayers",
+    # Each side's limbs test only the other side's hit zone and markers, so a fighter never
+    # strikes itself; the walls only tell the opponent where the ropes are; the ropes only stop
+    # the fighters' bodies.
+    "only": [
+        "PlayerLimbs: EnemyZone",
+        "EnemyLimbs: PlayerZone",
+        "Walls: EnemyZone",
+        "Ropes: PlayerBody, EnemyBody",
+    ],
+    "ignore": ["PlayerZone, EnemyZone", "PlayerBody, EnemyZone", "EnemyBody, PlayerZone"],
+}
+
+
+def write(kind, name, doc):
+    path = os.path.join(ASSETS, kind, name + ".json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = json.dumps(doc, indent=1) + "\n"
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
+# ---------------------------------------------------------------------------------------------
+# Fighters from the rig
+
+def load_rig():
+    with open(os.path.join(ASSETS, "rigs", "fighter.json")) as f:
+        return json.load(f)
+
+
+def bone_path(rig, name):
+    by = {b["name"]: b for b in rig["bones"]}
+    parts = []
+    while name:
+        parts.append(name)
+        name = by[name]["parent"]
+    return "/".join(reversed(parts))
+
+
+def rig_children(rig, looks, extras):
+    """The rig's bones as objects; `extras[bone]` adds tag, components and children to a bone."""
+    palette = dict(rig.get("palette", {}))
+    palette.update(looks)
+
+    def colour(c):
+        return palette.get(c, [1, 1, 1, 1]) if isinstance(c, str) else c
+
+    def bone(b):
+        o = {"name": b["name"], "position": b["position"], "rotation": b["rotation"]}
+        comps = [
+            {"type": "Shape", "shape": s["shape"], "size": s["size"], "center": s.get("center", [0, 0, 0]),
+             "color": colour(s.get("color", [1, 1, 1, 1]))}
+            for s in b.get("shapes", [])
+        ]
+        extra = extras.get(b["name"], {})
+        comps += extra.get("components", [])
+        if "tag" in extra:
+            o["tag"] = extra["tag"]
+        if comps:
+            o["components"] = comps
+        kids = [bone(c) for c in rig["bones"] if c["parent"] == b["name"]]
+        kids += extra.get("children", [])
+        if kids:
+            o["children"] = kids
+        return o
+
+    return [bone(b) for b in rig["bones"] if b["parent"] == ""]
+
+
+def limb(tag, layer, radius=0.17, center=(0, -0.12, 0)):
+    return {"tag": tag, "components": [
+        {"type": "Collider", "shape": "sphere", "radius": radius, "center": list(center), "isTrigger": True,
+         "layer": layer}]}
+
+
+def hit_zone(behaviour, layer):
+    # Hips to head in one volume, in front of the body's own solid capsule.
+    return {"type": "Collider", "shape": "box", "size": [0.8, 2.0, 0.5], "center": [0, 0.1, 0.05],
+            "isTrigger": True, "layer": layer}, {"type": behaviour}
+
+
+def sound(name, clip, volume=1.0):
+    return {"name": name, "components": [{"type": "AudioSource", "clip": clip, "volume": volume}]}
+
+
+def body_components(layer, controller):
+    return [
+        {"type": "RigidBody", "isKinematic": True, "useGravity": False},
+        {"type": "Collider", "shape": "capsule", "center": [0, 1.7, 0], "radius": 0.66, "height": 3.4,
+         "layer": layer},
+        {"type": "Animator", "controller": controller, "rig": "fighter"},
+    ]
+
+
+def fighter_prefab(rig):
+    chest, head = bone_path(rig, "chest"), bone_path(rig, "head")
+    zc, zb = hit_zone("playerCollision", "PlayerZone")
+    extras = {
+        "chest": {"components": [zc, zb]},
+        "head": {"children": [{"prefab": "MarkerPlayer", "name": "Marker",
+                               "set": {"#Collider": {"layer": "PlayerZone"}}}]},
+        # The left glove lands as "playerHand"; its outer layer flashes the markers.
+        "lFist": dict(limb("playerHand", "PlayerLimbs"), children=[
+            dict(limb("playerLHand", "PlayerLimbs", 0.12), name="Glove")]),
+        "rFist": limb("playerRHand", "PlayerLimbs"),
+        "rFoot": limb("RKick", "PlayerLimbs", 0.2, (0, 0, 0.08)),
+    }
+    comps = body_components("PlayerBody", "fighter") + [{
+        "type": "fighterController",
+        "hit2": "~/Sounds/hit2#AudioSource", "hit1": "~/Sounds/hit1#AudioSource",
+        "throwpunch": "~/Sounds/throwpunch#AudioSource", "knockout": "~/Sounds/knockout#AudioSource",
+        "M": ["~/" + chest + "#Collider", "~/" + head + "/Marker#Collider"],
+    }]
+    return {"name": "Player", "tag": "Player", "position": PLAYER_AT, "components": comps,
+            "children": rig_children(rig, LOOKS["player"], extras) + [
+                {"name": "Sounds", "children": [sound("hit2", "hit"), sound("hit1", "punch"),
+                                                sound("throwpunch", "swing", 0.6), sound("knockout", "knockout")]}]}
+
+
+def opponent_prefab(rig, kind):
+    k = KIND[kind]
+    chest = bone_path(rig, "chest")
+    zc, zb = hit_zone(k["zone"], "EnemyZone")
+    extras = {
+        "chest": {"components": [zc, zb]},
+        "head": {"children": [{"prefab": "MarkerOpponent", "name": "Marker",
+                               "set": {"#Collider": {"layer": "EnemyZone"}}}]},
+        "lFist": limb("EnemyLHand", "EnemyLimbs"),
+        "rFist": limb("EnemyRHand", "EnemyLimbs"),
+        "lFoot": limb("Lkick", "EnemyLimbs", 0.2, (0, 0, 0.08)),
+        "rFoot": limb("RKick", "EnemyLimbs", 0.2, (0, 0, 0.08)),
+    }
+    ctrl = {"type": k["cls"]}
+    for f, s in [("hit1", "hit1"), ("hit2", "hit2"), ("knockout", "knockout"), ("throwPunch", "throwPunch"),
+                 ("crossPunch", "crossPunch"), ("hook", "hook")]:
+        ctrl[f] = "~/Sounds/" + s + "#AudioSource"
+    if kind == 1:
+        ctrl["throwPunchW"] = "~/Sounds/throwPunchW#AudioSource"
+    ctrl["enemyOff"] = "~/pelvis"
+    sounds = [sound("hit1", "punch"), sound("hit2", "hit"), sound("knockout", "knockout"),
+              sound("throwPunch", "swing", 0.6), sound("crossPunch", "swing", 0.6), sound("hook", "swing", 0.6)]
+    if kind == 1:
+        sounds.append(sound("throwPunchW", "swing", 0.6))
+    return {"name": "Opponent", "position": OPPONENT_AT, "rotation": [0, 180, 0],
+            "components": body_components("EnemyBody", "bout_opponent%d" % kind) + [ctrl],
+            "children": rig_children(rig, LOOKS[kind], extras) + [{"name": "Sounds", "children": sounds}]}
+
+
+def model_prefab(rig, name, looks, tag=None):
+    o = {"name": name, "components": [{"type": "Animator", "controller": "entrance", "rig": "fighter"}],
+         "children": rig_children(rig, looks, {})}
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+def marker_prefab(behaviour):
+    m = {"type": behaviour, "pSystems": "~/Flash", "pSystems2": "~/Burst", "SFX": "@SparkImpact",
+         "particles": "~/Particles#ParticleSystem"}
+    kids = [
+        {"name": "Flash", "active": False, "components": [
+            {"type": "Shape", "shape": "sphere", "size": [0.35, 0.35, 0.35], "center": [0, 0.2, 0.3],
+             "color": [1, 0.9, 0.3, 0.9]}]},
+        {"name": "Burst", "active": False, "components": [
+            {"type": "Shape", "shape": "sphere", "size": [0.6, 0.6, 0.1], "center": [0, 0.2, 0.35],
+             "color": [1, 0.5, 0.1, 0.6]}]},
+        {"name": "Particles", "components": [{"type": "ParticleSystem", "duration": 0.6, "playOnAwake": False}]},
+    ]
+    if behaviour == "PlayerImpact":
+        m["audio"] = "punch"
+    else:
+        m["audio"] = "~/Sound#AudioSource"
+        kids.append(sound("Sound", "punch"))
+    return {"name": "Marker", "components": [
+        {"type": "Collider", "shape": "sphere", "radius": 0.3, "center": [0, 0.2, 0], "isTrigger": True},
+        m], "children": kids}
+
+
+def spark_prefab():
+    return {"name": "Spark", "components": [
+        {"type": "ParticleSystem", "duration": 0.6, "playOnAwake": True, "burst": 14, "speed": 2.5,
+         "size": 0.08, "color": [1, 0.85, 0.3, 1]}]}
+
+
+# ---------------------------------------------------------------------------------------------
+# The ring and the arena
+
+def box(name, pos, size, colour, extra=None, tag=None, active=True):
+    o = {"name": name, "position": pos, "components": [{"type": "Shape", "shape": "box", "size": size,
+                                                        "color": colour}]}
+    if extra:
+        o["components"] += extra
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    return o
+
+
+def ring_prefab():
+    h = RING_HALF
+    posts = []
+    for (x, z, c) in [(-h, -h, [0.15, 0.25, 0.85, 1]), (h, h, [0.85, 0.15, 0.15, 1]),
+                      (h, -h, [0.9, 0.9, 0.9, 1]), (-h, h, [0.9, 0.9, 0.9, 1])]:
+        posts.append({"name": "Post", "position": [x, 1.6, z], "components": [
+            {"type": "Shape", "shape": "capsule", "size": [0.3, 3.2, 0.3], "color": c}]})
+    # Blue corner (player) and red corner (opponent) named for the level designer.
+    posts[0]["name"], posts[1]["name"], posts[2]["name"], posts[3]["name"] = \
+        "BluePost", "RedPost", "NeutralPost1", "NeutralPost2"
+    ropes = []
+    rope_colour = [0.95, 0.95, 0.95, 1]
+    for i, y in enumerate([1.1, 1.9, 2.7]):
+        ropes += [
+            box("RopeN%d" % i, [0, y, h], [2 * h, 0.06, 0.06], rope_colour),
+            box("RopeS%d" % i, [0, y, -h], [2 * h, 0.06, 0.06], rope_colour),
+            box("RopeE%d" % i, [h, y, 0], [0.06, 0.06, 2 * h], rope_colour),
+            box("RopeW%d" % i, [-h, y, 0], [0.06, 0.06, 2 * h], rope_colour),
+        ]
+
+    def rope_stop(name, pos, size):
+        return {"name": name, "position": pos, "components": [
+            {"type": "Collider", "shape": "box", "size": size, "layer": "Ropes"}]}
+
+    stops = [rope_stop("StopN", [0, 2, h + 0.2], [2 * h + 1, 4, 0.4]),
+             rope_stop("StopS", [0, 2, -h - 0.2], [2 * h + 1, 4, 0.4]),
+             rope_stop("StopE", [h + 0.2, 2, 0], [0.4, 4, 2 * h + 1]),
+             rope_stop("StopW", [-h - 0.2, 2, 0], [0.4, 4, 2 * h + 1])]
+
+    def wall(name, tag, z):
+        # Just inside the ropes, where the opponent's hit zone reaches before its body stops.
+        return {"name": name, "tag": tag, "position": [0, 2.4, z], "components": [
+            {"type": "Collider", "shape": "box", "size": [2 * h, 2.0, 0.3], "isTrigger": True, "layer": "Walls"}]}
+
+    return {"name": "Ring", "children": [
+        box("Canvas", [0, -0.1, 0], [2 * h + 0.6, 0.2, 2 * h + 0.6], [0.82, 0.8, 0.72, 1]),
+        box("Apron", [0, -0.6, 0], [2 * h + 1.6, 0.8, 2 * h + 1.6], [0.2, 0.22, 0.3, 1]),
+        {"name": "Posts", "children": posts},
+        {"name": "Ropes", "children": ropes},
+        {"name": "RopeStops", "children": stops},
+        wall("Frontwall", "Frontwall", h - 0.75),
+        wall("BackWall", "BackWall", -h + 0.75),
+    ]}
+
+
+def spectator(i, pos, facing):
+    shirt = [[0.7, 0.2, 0.2, 1], [0.2, 0.4, 0.7, 1], [0.85, 0.75, 0.2, 1], [0.3, 0.6, 0.3, 1],
+             [0.6, 0.6, 0.6, 1], [0.5, 0.3, 0.6, 1]][i % 6]
+    return {"name": "Seat%d" % i, "position": pos, "rotation": [0, facing, 0], "children": [
+        {"name": "Spectator", "components": [
+            {"type": "Shape", "shape": "capsule", "size": [0.6, 1.4, 0.6], "center": [0, 0.7, 0], "color": shirt},
+            {"type": "ClipAnimation", "clips": ["idle", "applause", "applause2", "celebration", "celebration2"],
+             "playAutomatically": "idle"}],
+         "children": [{"name": "head", "position": [0, 1.6, 0], "components": [
+             {"type": "Shape", "shape": "sphere", "size": [0.42, 0.42, 0.42], "color": [0.85, 0.66, 0.52, 1]}]}]}]}
+
+
+def arena_prefab():
+    seats = []
+    n = 0
+    for row, dist in enumerate([8.0, 9.5]):
+        y = 0.4 + row * 0.9
+        for j in range(6):
+            x = -6.25 + j * 2.5
+            for (p, f) in [([x, y, dist], 180), ([x, y, -dist], 0)]:
+                seats.append(spectator(n, p, f))
+                n += 1
+    # The near side (+x) stays open for the camera.
+    for row, dist in enumerate([8.0, 9.5]):
+        y = 0.4 + row * 0.9
+        for j in range(4):
+            z = -4.5 + j * 3.0
+            seats.append(spectator(n, [-dist, y, z], 90))
+            n += 1
+    return {"name": "Arena", "children": [
+        box("Floor", [0, -1.05, 0], [40, 0.1, 40], [0.12, 0.12, 0.14, 1]),
+        {"name": "Crowd", "components": [{"type": "Audience"}], "children": seats},
+        {"name": "KeyLight", "rotation": [55, -30, 0], "components": [
+            {"type": "Light", "kind": "directional", "color": [1, 0.96, 0.9, 1], "intensity": 1.0,
+             "castShadows": True}]},
+        {"name": "RingLight", "position": [0, 9, 0], "components": [
+            {"type": "Light", "kind": "point", "color": [1, 0.95, 0.85, 1], "intensity": 0.8, "range": 25}]},
+        {"name": "Camera", "position": [12.5, 5.0, 0], "rotation": [14, -90, 0], "components": [
+            {"type": "Camera", "fieldOfView": 48}]},
+    ]}
+
+
+# ---------------------------------------------------------------------------------------------
+# The HUD
+
+def rect(size, anchor=(0.5, 0.5), pivot=None, fill=False):
+    r = {"type": "RectTransform", "size": list(size), "anchor": list(anchor), "pivot": list(pivot or anchor)}
+    if fill:
+        r["fill"] = True
+    return r
+
+
+def label(text, size=28, colour=(1, 1, 1, 1)):
+    return {"type": "Label", "text": text, "fontSize": size, "color": list(colour)}
+
+
+def ui(name, pos, size, anchor=(0.5, 0.5), comps=(), children=(), active=True, text=None, colour=None):
+    o = {"name": name, "position": [pos[0], pos[1], 0], "components": [rect(size, anchor)] + list(comps)}
+    if colour is not None:
+        o["components"].append({"type": "Image", "color": list(colour)})
+    kids = list(children)
+    if text is not None:
+        kids.append({"name": "Text", "components": [rect(size, fill=True), label(text, 24)]})
+    if kids:
+        o["children"] = kids
+    if not active:
+        o["active"] = False
+    return o
+
+
+HOLDS = [  # behaviour, label, position from the bottom-left corner
+    ("walkForwardController", "Fwd", (170, 250)),
+    ("walkBackController", "Back", (170, 90)),
+    ("LeftPivot", "Pivot L", (60, 250)),
+    ("rightPivot", "Pivot R", (280, 250)),
+    ("Moveleft", "Left", (60, 170)),
+    ("moveRight", "Right", (280, 170)),
+    ("LBlock", "Guard L", (60, 400)),
+    ("Block", "Guard", (170, 400)),
+    ("RBlock", "Guard R", (280, 400)),
+]
+
+ATTACKS = [("Lpunch", "Jab", (-300, 90)), ("Rpunch", "Cross", (-190, 90)), ("uppercut", "Upper", (-80, 90)),
+           ("hook", "Hook", (-300, 200)), ("roundKick", "Kick", (-190, 200)), ("knee", "Knee", (-80, 200))]
+
+
+def hold_controls():
+    return {"name": "Controls", "components": [rect((1280, 720), fill=True)], "children": [
+        ui(name, pos, (100, 70), (0, 0), [{"type": "PressControl"}, {"type": name}], text=t, colour=(0.2, 0.2, 0.25, 0.7))
+        for name, t, pos in HOLDS]}
+
+
+def bout_hud_prefab():
+    points = [ui("P%d" % i, (x, -70), (36, 36), (0.5, 1), active=False, colour=c)
+              for i, (x, c) in enumerate([(-200, (0.2, 0.5, 1, 1)), (-150, (0.2, 0.5, 1, 1)),
+                                          (150, (1, 0.25, 0.2, 1)), (200, (1, 0.25, 0.2, 1))])]
+    bars = [
+        ui("PlayerHB", (-330, -30), (400, 28), (0.5, 1), [
+            {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100, "fillColor": [0.2, 0.6, 1, 1]}]),
+        ui("EnemyHB", (330, -30), (400, 28), (0.5, 1), [
+            {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100, "fillColor": [1, 0.3, 0.2, 1]}]),
+    ]
+    replays = [ui(n, (0, 200), (420, 60), (0.5, 0.5), active=True, text=t, colour=(0, 0, 0, 0.5))
+               for n, t in [("Replay", "REPLAY"), ("Replay2", "REPLAY - KNOCKOUT"), ("Replay3", "REPLAY - ONE ALL")]]
+    attacks = {"name": "Attacks", "components": [rect((1280, 720), fill=True)], "children": [
+        ui(op, (x, y), (100, 90), (1, 0), [{"type": "Button", "onClick": []}], text=t, colour=(0.5, 0.15, 0.15, 0.8))
+        for op, t, (x, y) in ATTACKS] + [
+        ui("RGuard", (-80, 310), (100, 70), (1, 0), [{"type": "Button", "onClick": []}], text="Guard R",
+           colour=(0.15, 0.3, 0.5, 0.8))]}
+    pause_panel = ui("PausePanel", (0, 0), (1280, 720), comps=[], active=False, colour=(0, 0, 0, 0.6), children=[
+        {"name": "Title", "position": [0, 120, 0], "components": [rect((400, 80)), label("PAUSED", 48)]},
+        ui("Resume", (0, 0), (240, 80), comps=[{"type": "Button", "onClick": [
+            {"target": "~/Pause#PausePanel", "op": "HidePausePanel"}]}], text="Resume", colour=(0.2, 0.5, 0.2, 1)),
+    ])
+    pause = ui("Pause", (-60, -40), (80, 60), (1, 1), [
+        {"type": "Button", "onClick": [{"target": "~/Pause#PausePanel", "op": "ShowPausePanel"}]},
+        {"type": "PausePanel", "PauseBtnPanel2": "~/PausePanel"}], text="II", colour=(0.3, 0.3, 0.3, 0.8))
+    return {"name": "HUD", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
+            "children": bars + [{"name": "Points", "components": [rect((1280, 720), fill=True)], "children": points},
+                                {"name": "Replays", "components": [rect((1280, 720), fill=True)], "children": replays},
+                                hold_controls(), attacks, pause, pause_panel]}
+
+
+# ---------------------------------------------------------------------------------------------
+# Match scenes
+
+def bgm():
+    return {"name": "Music", "children": [
+        {"name": "BgMusic", "components": [{"type": "AudioSource", "clip": "boutMusic", "loop": True,
+                                            "playOnAwake": True, "music": True, "volume": 0.7}]},
+        {"name": "BgMusic1", "components": [{"type": "AudioSource", "clip": "crowd", "loop": True,
+                                             "playOnAwake": True, "volume": 0.5}]},
+        {"name": "BgMusic2", "components": [{"type": "AudioSource", "clip": "bell", "playOnAwake": True}]},
+    ]}
+
+
+def referee():
+    snd = lambda n, c: {"name": n, "components": [{"type": "AudioSource", "clip": c}]}
+    return {"name": "Referee", "components": [
+        {"type": "GameContollers", "points": ["HUD/Points/P0", "HUD/Points/P1", "HUD/Points/P2", "HUD/Points/P3"],
+         "ready1": "Referee/ready1#AudioSource", "ready2": "Referee/ready2#AudioSource",
+         "youlose": "Referee/youlose#AudioSource", "youWin": "Referee/youWin#AudioSource",
+         "throwPunchMute": "Referee/throwPunchMute", "hit1": "Referee/hit1", "hit2": "Referee/hit2",
+         "pauseBtn": "HUD/Pause", "PlayManager": "HUD/Replays/Replay", "PlayManager2": "HUD/Replays/Replay2",
+         "PlayManager3": "HUD/Replays/Replay3"}],
+        "children": [snd("ready1", "ready"), snd("ready2", "ready"), snd("youlose", "lose"), snd("youWin", "win"),
+                     snd("throwPunchMute", "swing"), snd("hit1", "punch"), snd("hit2", "hit")]}
+
+
+def nav_button(name, pos, text, clicks, colour=(0.2, 0.45, 0.25, 1)):
+    return ui(name, pos, (260, 80), comps=[{"type": "Button", "onClick": clicks}], text=text, colour=colour)
+
+
+def win_panel(n):
+    """The match-complete panel of match n; match 16 ends the career."""
+    kids = [{"name": "Title", "position": [0, 180, 0], "components": [
+        rect((700, 90)), label("MATCH %d WON" % n if n < 16 else "CAREER COMPLETE", 52)]},
+            {"name": "Score", "position": [0, 90, 0], "components": [rect((500, 60)), label("0", 36)]}]
+    comps = []
+    if n < 16:
+        comps.append({"type": "LevelComplete%d" % n, "txtScores": "WinPanel/Score#Label"})
+        kids.append({"name": "NextAd", "components": [{"type": "AdController", "sceneBuildIndex": "Level%d" % (n + 1)}]})
+        kids.append(nav_button("Next", (150, -60), "Next match", [{"target": "WinPanel/NextAd#AdController",
+                                                                   "op": "ReqInstertitial"}]))
+    else:
+        kids.append({"name": "Subtitle", "position": [0, 20, 0], "components": [
+            rect((800, 60)), label("Sixteen matches, sixteen wins.", 30)]})
+    kids.append({"name": "MenuAd", "components": [{"type": "AdController", "sceneBuildIndex": "World1"}]})
+    kids.append(nav_button("Menu", (-150 if n < 16 else 0, -60), "Career", [
+        {"target": "WinPanel/MenuAd#AdController", "op": "ReqInstertitial"}], (0.25, 0.3, 0.5, 1)))
+    return {"name": "WinPanel", "active": False, "components": [
+        {"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 2},
+        {"type": "Image", "color": [0, 0, 0, 0.65]}] + comps, "children": kids}
+
+
+def lose_panel(n):
+    # The referee's scores stay after a lost bout until doReset, so both buttons reset first.
+    return {"name": "LosePanel", "active": False, "components": [
+        {"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 2},
+        {"type": "Image", "color": [0.2, 0, 0, 0.65]}], "children": [
+        {"name": "Title", "position": [0, 180, 0], "components": [rect((700, 90)), label("YOU LOSE", 52)]},
+        {"name": "RetryScene", "components": [{"type": "refresh", "sceneBuildIndex": "Match%d" % n}]},
+        {"name": "LeaveScene", "components": [{"type": "refresh", "sceneBuildIndex": "World1"}]},
+        nav_button("Retry", (150, -60), "Retry", [{"target": "Referee#GameContollers", "op": "doReset"},
+                                                  {"target": "LosePanel/RetryScene#refresh", "op": "RefreshLevel"}]),
+        nav_button("Leave", (-150, -60), "Career", [{"target": "Referee#GameContollers", "op": "doReset"},
+                                                    {"target": "LosePanel/LeaveScene#refresh", "op": "RefreshLevel"}],
+                   (0.25, 0.3, 0.5, 1)),
+    ]}
+
+
+def hud_sets():
+    s = {}
+    for op, _, _ in ATTACKS:
+        s["Attacks/%s#Button" % op] = {"onClick": [{"target": "Player#fighterController", "op": op}]}
+    s["Attacks/RGuard#Button"] = {"onClick": [{"target": "Player#fighterController", "op": "Rblock"}]}
+    s["Pause#PausePanel"] = {"TurnOFFPlayer": "Player", "TurnOFFEnemy": "Opponent"}
+    return s
+
+
+def match_scene(n):
+    kind = CAREER[n - 1]
+    k = KIND[kind]
+    fighter_refs = {"EnemyTarget": "Opponent", "playerHB": "HUD/PlayerHB#Slider", "BgMusic": "Music/BgMusic",
+                    "BgMusic1": "Music/BgMusic1", "BgMusic2": "Music/BgMusic2", "LevelComplete": "WinPanel"}
+    opp_refs = {"playerTransform": "Player", "enemyHB": "HUD/EnemyHB#Slider", "BgMusic": "Music/BgMusic",
+                "BgMusic1": "Music/BgMusic1", "BgMusic2": "Music/BgMusic2", "LevelComplete": "LosePanel"}
+    return {"comment": "Generated by tools/gen_career_scenes.py: match %d against opponent kind %d." % (n, kind),
+            "objects": [
+                {"name": "Layers", "components": [LAYERS, {"type": "PhysicsSettings"}]},
+                {"prefab": "Arena"},
+                {"prefab": "Ring"},
+                {"prefab": "Fighter", "set": {"#fighterController": fighter_refs}},
+                {"prefab": "Opponent%d" % kind, "set": {"#" + k["cls"]: opp_refs}},
+                referee(),
+                {"name": "Replay", "components": [{"type": "replay", "appleBoxer": "@Fighter"}]},
+                bgm(),
+                {"prefab": "BoutHud", "set": hud_sets()},
+                win_panel(n),
+                lose_panel(n),
+            ]}
+
+
+def console_scene():
+    """Two rigged fighters, the referee and the controls: a bout to drive through the console."""
+    doc = match_scene(1)
+    doc["comment"] = "Generated by tools/gen_career_scenes.py: two rigged fighters for driving a bout by hand."
+    doc["objects"] = [o for o in doc["objects"] if o.get("prefab") != "Arena"]
+    doc["objects"].insert(1, {"name": "Camera", "position": [12.5, 5.0, 0], "rotation": [14, -90, 0],
+                              "components": [{"type": "Camera"}]})
+    return doc
+
+
+# ---------------------------------------------------------------------------------------------
+# Career scenes: the corridor to the arena door
+
+ENTRANCE_TRIGGERS = ["ontrigger", "Ontrigger1", "ontrigger2", "ontrigger3", "Ontrigger4", "Ontrigger5", "Ontrigger6",
+                     "Ontrigger7", "ontrigger8", "Ontrigger9", "Ontrigger10", "Ontrigger11", "Ontrigger12",
+                     "Ontrigger13", "Ontrigger14", "Ontrigger15"]
+DOOR_Z = 12.0
+
+
+def corridor_prefab():
+    wall_colour = [0.35, 0.33, 0.36, 1]
+    lamps = [{"name": "Lamp%d" % i, "position": [0, 4.2, z], "components": [
+        {"type": "Light", "kind": "point", "color": [1, 0.9, 0.7, 1], "intensity": 0.6, "range": 8}]}
+        for i, z in enumerate([-1, 5, 11])]
+    return {"name": "Corridor", "children": [
+        box("Floor", [0, -0.05, 5], [4, 0.1, 18], [0.25, 0.24, 0.22, 1]),
+        box("WallL", [-2.1, 2.25, 5], [0.2, 4.5, 18], wall_colour,
+            [{"type": "Collider", "shape": "box", "size": [0.2, 4.5, 18]}]),
+        box("WallR", [2.1, 2.25, 5], [0.2, 4.5, 18], wall_colour,
+            [{"type": "Collider", "shape": "box", "size": [0.2, 4.5, 18]}]),
+        box("Ceiling", [0, 4.55, 5], [4.4, 0.1, 18], [0.2, 0.2, 0.22, 1]),
+        box("DoorFrame", [0, 2.0, DOOR_Z + 1.1], [3.2, 4.0, 0.2], [0.45, 0.12, 0.1, 1]),
+        box("Sign", [0, 4.1, DOOR_Z + 0.95], [2.4, 0.5, 0.05], [0.95, 0.8, 0.2, 1]),
+    ] + lamps}
+
+
+def level_scene(n):
+    trigger = ENTRANCE_TRIGGERS[n - 1]
+    hud = {"name": "HUD", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}], "children": [
+        {"name": "Title", "position": [0, -40, 0], "components": [rect((600, 60), (0.5, 1)),
+                                                                   label("MATCH %d - walk to the ring" % n, 30)]},
+        ui("PlayerHB", (0, -90), (300, 20), (0.5, 1), [{"type": "Slider", "minValue": 0, "maxValue": 100,
+                                                        "value": 100}], active=True),
+        hold_controls(),
+        {"name": "BackScene", "components": [{"type": "refresh", "sceneBuildIndex": "World1"}]},
+        ui("Back", (80, -40), (120, 60), (0, 1), [{"type": "Button", "onClick": [
+            {"target": "HUD/BackScene#refresh", "op": "RefreshLevel"}]}], text="Back", colour=(0.3, 0.3, 0.35, 0.9)),
+    ]}
+    return {"comment": "Generated by tools/gen_career_scenes.py: the way to the ring of match %d." % n,
+            "objects": [
+                {"name": "Progress", "components": [{"type": "Timer"}]},
+                {"prefab": "Corridor"},
+                {"name": "Entrance", "position": [0, 1.5, DOOR_Z], "components": [
+                    {"type": "Collider", "shape": "box", "size": [3.6, 3.0, 1.0], "isTrigger": True},
+                    {"type": trigger}]},
+                {"prefab": "Fighter", "position": [0, 0, -1.0], "rotation": [0, 0, 0], "set": {"#fighterController": {
+                    "EnemyTarget": "Entrance", "playerHB": "HUD/PlayerHB#Slider", "BgMusic": "Music",
+                    "BgMusic1": "Music", "BgMusic2": "Music", "LevelComplete": "Done"}}},
+                {"name": "Music", "components": [{"type": "AudioSource", "clip": "menuMusic", "loop": True,
+                                                  "playOnAwake": True, "music": True, "volume": 0.6}]},
+                {"name": "Done", "active": False},
+                {"name": "Camera", "position": [0, 5.5, -9.0], "rotation": [15, 0, 0],
+                 "components": [{"type": "Camera", "fieldOfView": 55}]},
+                hud,
+            ]}
+
+
+# ---------------------------------------------------------------------------------------------
+# Ring-walk scenes
+
+def entrance_prefab():
+    return {"name": "Entrance", "children": [
+        {"prefab": "Ring"},
+        {"prefab": "Arena"},
+        box("Aisle", [9, -0.95, 0], [8, 0.1, 2.5], [0.4, 0.1, 0.1, 1]),
+    ]}
+
+
+def enter_ring_scene(k):
+    """k = 0 for "enterRing", else "enterRing k"; the behaviour loads the match k + 1."""
+    cls = "ringInside" if k == 0 else "RingInside%d" % k
+    return {"comment": "Generated by tools/gen_career_scenes.py: the ring walk before match %d." % (k + 1),
+            "objects": [
+                {"prefab": "Entrance"},
+                {"prefab": "FighterModel", "name": "Player", "position": [4.0, 0, -1.2], "rotation": [0, -90, 0]},
+                {"prefab": "OpponentModel", "name": "Trainer", "position": [6.0, 0, 1.2], "rotation": [0, -90, 0]},
+                {"name": "Walk", "components": [{"type": "ringWalk", "anim": "Trainer#Animator", "player": "Trainer"},
+                                                {"type": cls, "anim": "Player#Animator"}]},
+                {"name": "CameraRig", "position": [0, 5.5, -12], "rotation": [12, 0, 0],
+                 "components": [{"type": "Camera", "fieldOfView": 50}, {"type": "cameraCtrl"}]},
+                {"name": "Music", "components": [{"type": "AudioSource", "clip": "crowd", "loop": True,
+                                                  "playOnAwake": True}]},
+            ]}
+
+
+# ---------------------------------------------------------------------------------------------
+# Opponent clips and controllers
+#
+# The opponents choose their strikes by distance bands up to 2.6 units centre to centre (the
+# kick of the last opponent class up to 2.9), farther than the shared fighter clips reach. Their
+# strikes therefore lunge: the same clips with the hips and the striking limb carried forward at
+# the moment of impact. Their controllers are the shared opponent controllers with these clips,
+# with the strike that lands at a distance chosen first when several are set, and with a walk
+# that carries on until the opponent is in range of a strike.
+
+def load_json(kind, name):
+    with open(os.path.join(ASSETS, kind, name + ".json")) as f:
+        return json.load(f)
+
+
+def sample(keys, t):
+    if not keys:
+        return [0.0, 0.0, 0.0]
+    if t <= keys[0][0]:
+        return list(keys[0][1:])
+    for a, b in zip(keys, keys[1:]):
+        if a[0] <= t <= b[0]:
+            w = 0.0 if b[0] == a[0] else (t - a[0]) / (b[0] - a[0])
+            return [a[i] + (b[i] - a[i]) * w for i in (1, 2, 3)]
+    return list(keys[-1][1:])
+
+
+def lunge(clip, bone, peak, amount):
+    """Carries `bone` forward by `amount` around the clip time `peak`."""
+    length = clip["length"]
+    rise, hold, fall = peak * 0.45, peak + 0.05, min(length, peak + 0.28)
+
+    def offset(t):
+        if t <= rise or t >= fall:
+            return 0.0
+        if t < peak:
+            return amount * (t - rise) / (peak - rise)
+        if t <= hold:
+            return amount
+        return amount * (fall - t) / (fall - hold)
+
+    track = clip["bones"].setdefault(bone, {})
+    old = track.get("position", [])
+    times = sorted(set([0.0, rise, peak, hold, fall, length] + [k[0] for k in old]))
+    keys = []
+    for t in times:
+        v = sample(old, t)
+        keys.append([round(t, 4), round(v[0], 4), round(v[1], 4), round(v[2] + offset(t), 4)])
+    track["position"] = keys
+
+
+LUNGES = {
+    # new clip: (source clip, [(bone, peak time, forward units)])
+    "opponent_cross": ("fighter_cross", [("pelvis", 0.28, 0.1), ("rUpperArm", 0.28, 0.15)]),
+    "opponent_hook": ("fighter_hook", [("pelvis", 0.35, 0.3), ("lUpperArm", 0.35, 0.35)]),
+    "opponent_high_kick": ("fighter_high_kick", [("pelvis", 0.42, 0.3), ("rThigh", 0.42, 0.35)]),
+    "opponent_long_kick": ("fighter_high_kick", [("pelvis", 0.42, 0.45), ("rThigh", 0.42, 0.5)]),
+    "opponent_round_kick": ("fighter_round_kick", [("pelvis", 0.37, 0.1), ("rThigh", 0.37, 0.15)]),
+    "opponent_knee": ("fighter_knee", [("pelvis", 0.27, 0.35), ("rThigh", 0.27, 0.45)]),
+}
+
+
+def opponent_clips():
+    out = {}
+    for name, (src, moves) in LUNGES.items():
+        clip = load_json("clips", src)
+        for bone, peak, amount in moves:
+            lunge(clip, bone, peak, amount)
+        out[name] = clip
+    # One step in, for the opponent that only chooses again when it stands still.
+    walk = load_json("clips", "fighter_walk_forward")
+    step = {"length": 0.5, "loop": False, "bones": {}, "rootMotion": {"velocity": [0, 0, 1.1], "turn": 0}}
+    for bone, track in walk["bones"].items():
+        step["bones"][bone] = {k: [key for key in keys if key[0] <= 0.4] + [[0.5] + list(keys[0][1:])]
+                               for k, keys in track.items()}
+    out["opponent_step"] = step
+    return out
+
+
+STRIKE_CLIPS = {"crosspunch": "opponent_cross", "hook": "opponent_hook", "HKick": "opponent_high_kick",
+                "roundKick": "opponent_round_kick", "RKick": "opponent_round_kick", "Rkick": "opponent_round_kick",
+                "Knee": "opponent_knee"}
+
+# Which strike goes first when several are set at once, per opponent class: the one that lands at
+# the distances where its band overlaps the others.
+PRIORITY = {
+    1: ["turn", "back", "roundKick", "HKick", "crosspunch", "hook", "forward"],
+    2: ["turn", "RKick", "crosspunch", "HKick", "hook", "Knee", "back", "forward"],
+    3: ["back", "RKick", "crosspunch", "HKick", "hook", "Knee", "forward"],
+    4: ["turn", "crosspunch", "Rkick", "HKick", "hook", "Knee", "back", "forward"],
+}
+
+
+def opponent_controller(kind):
+    src = KIND[kind]["controller"]
+    c = load_json("controllers", src)
+    for st in c["states"]:
+        if st["name"] in STRIKE_CLIPS:
+            st["clip"] = STRIKE_CLIPS[st["name"]]
+        if st["name"] == "HKick" and kind == 4:
+            st["clip"] = "opponent_long_kick"  # this class kicks from 2.9 units
+        if st["name"] == "forward" and kind == 1:
+            # The first class chooses only while it stands, so it walks in step by step.
+            st.update({"clip": "opponent_step", "loop": False, "exit": "Idle", "exitFade": 0.06})
+    names = {st["name"] for st in c["states"]}
+    trans = c["transitions"]
+    from_idle = [t for t in trans if t["from"] == "Idle" and t["to"] != "Idle"]
+    rest = [t for t in trans if not (t["from"] == "Idle" and t["to"] != "Idle")]
+    order = {n: i for i, n in enumerate(PRIORITY[kind])}
+    from_idle.sort(key=lambda t: order.get(t["trigger"], len(order)))
+    if kind != 1:
+        # The other classes keep choosing while they walk: the walk ends in the strike that is in
+        # range, not on the "Idle" that follows every step of the approach.
+        rest = [t for t in rest if not (t["from"] == "forward" and t["to"] == "Idle")]
+        for trig in PRIORITY[kind]:
+            if trig in ("forward", "turn") or trig not in names:
+                continue
+            rest.append({"from": "forward", "to": trig, "trigger": trig, "fade": 0.06})
+    anys = [t for t in rest if t["from"] == "any"]
+    others = [t for t in rest if t["from"] != "any"]
+    c["transitions"] = anys + from_idle + others
+    return c
+
+
+def main():
+    rig = load_rig()
+    written = []
+    for name, clip in opponent_clips().items():
+        written.append(write("clips", name, clip))
+    for kind in KIND:
+        written.append(write("controllers", "bout_opponent%d" % kind, opponent_controller(kind)))
+    written.append(write("prefabs", "Fighter", fighter_prefab(rig)))
+    for kind in KIND:
+        written.append(write("prefabs", "Opponent%d" % kind, opponent_prefab(rig, kind)))
+    written.append(write("prefabs", "FighterModel", model_prefab(rig, "Player", LOOKS["player"], "Player")))
+    written.append(write("prefabs", "OpponentModel", model_prefab(rig, "Trainer", LOOKS["walker"])))
+    written.append(write("prefabs", "MarkerPlayer", marker_prefab("PlayerImpact")))
+    written.append(write("prefabs", "MarkerOpponent", marker_prefab("ShowImpact")))
+    written.append(write("prefabs", "SparkImpact", spark_prefab()))
+    written.append(write("prefabs", "Ring", ring_prefab()))
+    written.append(write("prefabs", "Arena", arena_prefab()))
+    written.append(write("prefabs", "BoutHud", bout_hud_prefab()))
+    written.append(write("prefabs", "Corridor", corridor_prefab()))
+    written.append(write("prefabs", "Entrance", entrance_prefab()))
+    for n in range(1, 17):
+        written.append(write("scenes", "Match%d" % n, match_scene(n)))
+        written.append(write("scenes", "Level%d" % n, level_scene(n)))
+    for k in range(16):
+        written.append(write("scenes", "enterRing" if k == 0 else "enterRing %d" % k, enter_ring_scene(k)))
+    written.append(write("scenes", "BoutConsole", console_scene()))
+    if "-v" in sys.argv:
+        for p in written:
+            print(os.path.relpath(p, ROOT))
+    print("wrote %d files" % len(written))
+
+
+if __name__ == "__main__":
+    main()
