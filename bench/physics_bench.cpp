@@ -1,5 +1,5 @@
 // Physics step cost of a bout: two rigged fighters (a solid body each, and ten limb and hit-zone
-// volumes on bones that swing every step), ring ropes, impact markers, plus 200 props that are
+// volumes on bones that all move every step), ring ropes, impact markers, plus 200 props that are
 // static, resting bodies, or bodies kept moving. Reported per fixed step (1/60 s).
 #include <benchmark/benchmark.h>
 
@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionLayers.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -18,6 +20,14 @@
 namespace {
 
 using namespace kb;
+
+// Counts the blows a hit zone or marker takes, so the benchmark shows contacts really happen.
+class Counter : public Behaviour {
+ public:
+  static long entries;
+  void onTriggerEnter(Collider&) override { ++entries; }
+};
+long Counter::entries = 0;
 
 enum Props { StaticProps = 0, RestingBodies = 1, MovingBodies = 2 };
 
@@ -53,14 +63,16 @@ struct Bout {
     body->center = Vec3(0.0f, 0.9f, 0.0f);
     root->addComponent<RigidBody>()->setConstraints(FreezePositionY | FreezeRotationX | FreezeRotationZ);
     GameObject* chest = at("Chest", Vec3(0.0f, 1.3f, 0.0f), root);
+    swinging.push_back(chest);  // the zones sway with the chest: all ten volumes move every step
     volume(chest, "box", Vec3(0.5f, 0.6f, 0.3f), 0.0f, true, side + "Zone");  // hit zone
+    chest->addComponent<Counter>();
     volume(at("Head", Vec3(0.0f, 0.4f, 0.0f), chest), "sphere", Vec3(1.0f), 0.13f, true, side + "Zone");
     for (const char* arm : {"L", "R"}) {
       GameObject* shoulder = at(std::string(arm) + "Shoulder", Vec3(*arm == 'L' ? -0.25f : 0.25f, 0.2f, 0.0f), chest);
       swinging.push_back(shoulder);
-      GameObject* elbow = at("Elbow", Vec3(0.0f, 0.0f, 0.3f), shoulder);
+      GameObject* elbow = at("Elbow", Vec3(0.0f, 0.0f, 0.35f), shoulder);
       volume(elbow, "capsule", Vec3(1.0f), 0.05f, true, side + "Limbs");
-      volume(at("Fist", Vec3(0.0f, 0.0f, 0.3f), elbow), "sphere", Vec3(1.0f), 0.06f, true, side + "Limbs");
+      volume(at("Fist", Vec3(0.0f, 0.0f, 0.35f), elbow), "sphere", Vec3(1.0f), 0.06f, true, side + "Limbs");
     }
     for (const char* leg : {"L", "R"}) {
       GameObject* hip = at(std::string(leg) + "Hip", Vec3(*leg == 'L' ? -0.12f : 0.12f, 0.9f, 0.0f), root);
@@ -73,6 +85,7 @@ struct Bout {
 
   Bout(Props props, bool filtered) {
     registerPhysicsTypes();
+    TypeRegistry::global().add<Counter>("Counter");
     installPhysicsSystem(engine);
     physics = engine.system<PhysicsSystem>();
     scene = &engine.newScene("Bench");
@@ -91,8 +104,8 @@ struct Bout {
       volume(at("Marker", Vec3(0.5f * std::cos(a), 1.4f, 0.5f * std::sin(a))), "box", Vec3(0.2f), 0.0f, true,
              "Markers");
     }
-    fighter("A", -0.55f, 1.5707963f);
-    fighter("B", 0.55f, -1.5707963f);
+    fighter("A", -0.45f, 1.5707963f);  // a straight arm reaches into the other's chest zone
+    fighter("B", 0.45f, -1.5707963f);
     for (int i = 0; i < 200; ++i) {
       // Seats and crates round the ring, a metre apart.
       const float a = static_cast<float>(i % 50) * 0.1256637f;
@@ -111,7 +124,7 @@ struct Bout {
     const float t = static_cast<float>(frame) / 60.0f;
     for (std::size_t i = 0; i < swinging.size(); ++i)
       swinging[i]->transform().localRotation =
-          glm::angleAxis(1.2f * std::sin(6.0f * t + static_cast<float>(i)), kRight);
+          glm::angleAxis((swinging[i]->name == "Chest" ? 0.2f : 1.2f) * std::sin(6.0f * t + static_cast<float>(i)), kRight);
     for (RigidBody* rb : movers) rb->velocity = Vec3(0.5f * std::sin(t), rb->velocity.y, 0.0f);
     physics->fixedStep(Engine::kFixedStep);
   }
@@ -120,7 +133,9 @@ struct Bout {
 void BoutStep(benchmark::State& state) {
   Bout bout(static_cast<Props>(state.range(0)), state.range(1) != 0);
   int frame = 60;
+  Counter::entries = 0;
   for (auto _ : state) bout.step(frame++);
+  state.counters["enters/step"] = static_cast<double>(Counter::entries) / static_cast<double>(state.iterations());
   state.counters["colliders"] = static_cast<double>(bout.physics->colliderCount());
   state.counters["bodies"] = static_cast<double>(bout.physics->bodyCount());
 }
