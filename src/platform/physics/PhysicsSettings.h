@@ -2,7 +2,9 @@
 // Scene-wide physics settings. Bodies on a UI canvas (an object with a Canvas above them)
 // simulate in canvas units and fall by `canvasGravity`; every other body falls by `gravity` in
 // world units. Each body scales its gravity by RigidBody::gravityScale. Objects on a canvas only
-// meet objects on the same canvas. Without this component the defaults below hold.
+// meet objects on the same canvas, where they sit by their transforms (anchors are layout the
+// physics does not apply: volumes that must meet share a parent or an anchor). The first
+// PhysicsSettings in the scene holds; without one the defaults below do.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

@@ -153,6 +153,28 @@ TEST_F(Bodies, RootMotionStopsAtWallsAndTheOtherFighterAndSlidesAlong) {
   EXPECT_NEAR(opponent->transform().position().x, -3.0f, 1e-5f);
 }
 
+TEST_F(Bodies, AFighterStandingOnTheFloorWalksFreelyAlongIt) {
+  box(object("Floor", Vec3(0.0f, -0.5f, 0.0f)), Vec3(20.0f, 1.0f, 20.0f));
+  for (const char* shape : {"capsule", "box"}) {
+    GameObject* f = object(shape, Vec3(std::string(shape) == "box" ? 5.0f : 0.0f, 0.0f, 0.0f));
+    if (std::string(shape) == "box") {
+      box(f, Vec3(0.5f, 1.8f, 0.5f))->center = Vec3(0.0f, 0.9f, 0.0f);
+    } else {
+      capsule(f, 0.3f, 1.8f);
+    }
+    auto* rb = body(f, false, true);  // gravity keeps it pressed to the floor
+    rb->setConstraints(FreezeRotation);
+    t.run(1.0);
+    const Vec3 start = f->transform().position();
+    EXPECT_NEAR(start.y, 0.0f, 0.02f) << shape;
+    for (int i = 0; i < 60; ++i) {
+      rb->addRootMotion(Vec3(0.0f, 0.0f, 1.0f / 60.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+      t.step();
+    }
+    EXPECT_NEAR(f->transform().position().z - start.z, 1.0f, 0.02f) << shape;
+  }
+}
+
 TEST_F(Bodies, SolidsOnBonesAreTheBodysShape) {
   // The fighter's solid volume sits on a bone below the body: it still stops the walk and is
   // still felt by triggers, for a dynamic and for a kinematic fighter alike.
