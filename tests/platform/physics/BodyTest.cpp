@@ -29,6 +29,25 @@ TEST_F(Bodies, FallUnderGravityAndWriteTheirVelocityBack) {
   EXPECT_NEAR(ball->transform().position().y, 10.0f - 4.905f, 0.1f);
 }
 
+TEST_F(Bodies, AKinematicBodyHoldsStillUntilMadeDynamicAgain) {
+  GameObject* ball = object("Ball", Vec3(0.0f, 10.0f, 0.0f));
+  sphere(ball, 0.5f);
+  auto* rb = body(ball, false, true);
+  zone("Ground", Vec3(0.0f, 0.0f, 0.0f), Vec3(4.0f, 1.0f, 4.0f));
+  t.run(0.5);
+  const float y = ball->transform().position().y;
+  EXPECT_LT(y, 9.0f);
+  rb->isKinematic = true;
+  t.run(0.5);
+  EXPECT_EQ(ball->transform().position().y, y);
+  rb->isKinematic = false;
+  rb->velocity = Vec3(0.0f);
+  t.run(1.5);
+  // It falls on from where it was held, and as a dynamic collider it still enters triggers.
+  EXPECT_LT(ball->transform().position().y, 0.0f);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Ground<-Ball"}));
+}
+
 TEST_F(Bodies, RestOnTheFloorAndDoNotPassThroughAWall) {
   GameObject* floor = object("Floor", Vec3(0.0f, -0.5f, 0.0f));
   box(floor, Vec3(20.0f, 1.0f, 20.0f));
