@@ -1,0 +1,153 @@
+// The way into the career through the real menus, the level-select list as a first launch shows
+// it, and the two ways of erasing progress from the main menu.
+#include "content/ContentFixture.h"
+#include "platform/app/App.h"
+#include "platform/social/SocialService.h"
+
+namespace kb {
+namespace {
+
+using MenuFlow = test::ContentTest;
+
+TEST_F(MenuFlow, SplashToMainMenuToLevelSelectToTheFirstMatch) {
+  load("Splash");
+  Json a = until("MainMenu", 3.5);
+  // The main menu opens 2.9 s after the splash screen starts, at the end of that frame.
+  EXPECT_NEAR(a["time"].get<double>(), 2.9, 1.5 / 60.0);
+
+  click("text=Career");
+  until("World1", 0.5);
+  frames(1);  // the list is built when the level select starts
+
+  for (int n = 1; n <= 16; ++n) {
+    const std::string sel = "text=" + std::to_string(n);
+    EXPECT_EQ(get(sel, "tag"), "LevelButton") << n;
+    EXPECT_EQ(get(sel + "#Button", "interactable"), n == 1) << "only match 1 is open on a first launch: " << n;
+  }
+  for (int l = 2; l <= 6; ++l) EXPECT_EQ(get("Select/Locks/LockedLevel" + std::to_string(l), "active"), true) << l;
+  // What the list shows is written back: match 1 open, the others not.
+  Json s = store();
+  EXPECT_EQ(s["Level1"]["int"], 1);
+  EXPECT_EQ(s["Level2"]["int"], 0);
+  EXPECT_EQ(s["Level16"]["int"], 0);
+
+  // A locked match does not open.
+  click("text=2");
+  frames(2);
+  EXPECT_EQ(scene(), "World1");
+
+  click("text=1");
+  if (engine->catalogue().hasScene("Level1")) {
+    EXPECT_EQ(until("Level1", 0.5)["scene"], "Level1");
+  } else {
+    // Without the career scene the press still asks for it by name.
+    frames(1);
+    EXPECT_NE(engine->lastLoadError().find("Level1"), std::string::npos) << engine->lastLoadError();
+  }
+}
+
+TEST_F(MenuFlow, LevelSelectOpensWhatTheCareerUnlockedAndLeadsBack) {
+  ask({{"cmd", "store_put"}, {"key", "Level4"}, {"int", 1}});
+  load("World1");
+  frames(1);
+  EXPECT_EQ(get("text=4#Button", "interactable"), true);
+  EXPECT_EQ(get("text=3#Button", "interactable"), false);
+
+  click("text=Back");
+  EXPECT_EQ(until("MainMenu", 0.5)["scene"], "MainMenu");
+
+  load("World1");
+  frames(1);
+  ask({{"cmd", "key"}, {"key", "Escape"}});
+  EXPECT_EQ(until("MainMenu", 0.5)["scene"], "MainMenu");
+}
+
+TEST_F(MenuFlow, MainMenuButtonsOpenTheirScenes) {
+  for (const auto& [button, target] : std::vector<std::pair<std::string, std::string>>{
+           {"Training", "MainMeu"}, {"How to fight", "Tutorial"}, {"Career", "World1"}}) {
+    load("MainMenu");
+    frames(1);
+    click("text=" + button);
+    EXPECT_EQ(until(target, 0.5)["scene"], target) << button;
+  }
+}
+
+TEST_F(MenuFlow, EraseEverythingAsksFirstAndKeepsProgressOnNo) {
+  ask({{"cmd", "store_put"}, {"key", "Level2"}, {"int", 1}});
+  ask({{"cmd", "store_put"}, {"key", "0"}, {"text", "1250"}});
+  load("MainMenu");
+  frames(1);
+  EXPECT_EQ(get("Menu/ConfirmErase", "active"), false);
+
+  click("text=Erase everything\u2026");
+  frames(1);
+  EXPECT_EQ(get("Menu/ConfirmErase", "active"), true) << "the question comes first";
+  EXPECT_EQ(get("Menu/Play", "active"), false) << "nothing else can be pressed meanwhile";
+  EXPECT_EQ(store()["Level2"]["int"], 1) << "nothing is erased by the first press";
+
+  click("text=Keep my progress");
+  frames(1);
+  EXPECT_EQ(get("Menu/ConfirmErase", "active"), false);
+  EXPECT_EQ(get("Menu/Play", "active"), true);
+  EXPECT_EQ(store()["0"]["text"], "1250");
+  EXPECT_EQ(engine->time().timeScale, 1.0);
+
+  click("text=Erase everything\u2026");
+  frames(1);
+  click("text=Erase everything");
+  frames(1);
+  EXPECT_EQ(store(), Json::object());
+  EXPECT_EQ(get("Menu/ConfirmErase", "active"), false);
+  EXPECT_EQ(get("Menu/Side", "active"), true);
+  EXPECT_EQ(engine->time().timeScale, 1.0) << "the menu runs on after the answer";
+}
+
+TEST_F(MenuFlow, EraseLevelsLocksTheMatchesButKeepsTheTrainingBest) {
+  for (const char* key : {"Level1", "Level7", "Level16"}) ask({{"cmd", "store_put"}, {"key", key}, {"int", 1}});
+  ask({{"cmd", "store_put"}, {"key", "0"}, {"text", "800"}});
+  load("MainMenu");
+  frames(1);
+  click("text=Erase levels");
+  frames(2);
+  EXPECT_EQ(scene(), "MainMenu");
+  Json s = store();
+  EXPECT_FALSE(s.contains("Level1"));
+  EXPECT_FALSE(s.contains("Level7"));
+  EXPECT_EQ(s["Level16"]["int"], 1);
+  EXPECT_EQ(s["0"]["text"], "800");
+}
+
+TEST_F(MenuFlow, LeaderboardPrivacyAndBannerButtonsReachTheirServices) {
+  load("MainMenu");
+  frames(1);
+  click("text=Privacy policy");
+  frames(1);
+  EXPECT_EQ(App::lastOpenedUrl(), Settings::text("privacyPolicyUrl"));
+
+  SocialService& social = SocialService::instance();
+  social.reset();
+  EXPECT_EQ(get("Menu/Side/Leaderboard#LeaderBoard", "LeaderBoardID"), Settings::text("leaderboard.id"));
+  click("text=Sign in");
+  step(0.5);
+  EXPECT_EQ(social.signInCalls(), 1u);
+  click("text=Report score");
+  click("text=View leaderboard");
+  step(0.5);
+  ASSERT_EQ(social.reports().size(), 1u);
+  EXPECT_EQ(social.reports()[0].score, 10);
+  EXPECT_EQ(social.reports()[0].board, Settings::text("leaderboard.id"));
+  EXPECT_EQ(social.showCalls(), 1u);
+
+  EXPECT_EQ(get("Menu/Ads#AdController", "bannerId"), Settings::text("ads.bannerUnitId"));
+  click("text=Show ad banner");
+  step(3.0);
+  // The house network fills most requests; with the fixed seed this one is filled.
+  EXPECT_EQ(get("Menu/Ads#AdController", "bannerShowing"), true);
+  click("text=Hide ad banner");
+  frames(1);
+  EXPECT_EQ(get("Menu/Ads#AdController", "bannerShowing"), false);
+  EXPECT_EQ(unexpectedLog(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace kb
