@@ -86,6 +86,18 @@ int main(int argc, char** argv) {
   app.add_option("--seed", common.seed, "seed of the random generator");
   app.add_flag("--verbose", common.verbose, "echo the development log to stderr");
   app.add_option("--scene", scene, "start at this scene instead of the splash screen");
+#ifdef KB_HAVE_FRONTEND
+  kb::FrontendOptions view;
+  app.add_option("--screenshot", view.screenshot, "render the scene into this PNG and exit (works without X)");
+  app.add_option("--at", view.at, "with --screenshot: the game time of the shot, in seconds");
+  app.add_option("--script", view.script, "with --screenshot: automation commands to run first (a file)");
+  app.add_option("--width", view.width, "window width in pixels");
+  app.add_option("--height", view.height, "window height in pixels");
+  app.add_flag("--fullscreen", view.fullscreen, "start in fullscreen (F11 switches)");
+  app.add_option("--bench-frames", view.benchFrames, "draw this many frames as fast as possible, print frame times");
+  bool noVsync = false;
+  app.add_flag("--no-vsync", noVsync, "do not wait for the display between frames");
+#endif
   app.require_subcommand(0, 1);
 
   auto* scenesCmd = app.add_subcommand("scenes", "list the scenes of the catalogue");
@@ -106,7 +118,9 @@ int main(int argc, char** argv) {
     if (*automateCmd) return automate(common, dt, scene);
 #ifdef KB_HAVE_FRONTEND
     prepare(common);
-    return kb::runFrontend(scene.empty() ? "Splash" : scene);
+    view.firstScene = scene.empty() ? "Splash" : scene;
+    view.vsync = !noVsync;
+    return kb::runFrontend(view);
 #else
     std::cerr << "kickbout was built without its window frontend (SDL2 and OpenGL); "
                  "use 'kickbout automate' or rebuild with the frontend\n";
