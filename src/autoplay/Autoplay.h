@@ -1,0 +1,97 @@
+#pragma once
+// `kickbout autoplay`: plays the career headless through the real scenes, buttons and controls.
+// A simple bot takes the player's seat: in the career corridors it holds walk forward until the
+// entrance trigger takes it to the ring; in a bout it walks in, strikes when the opponent is in
+// reach (jab, cross, now and then a kick), guards sometimes, and on the end panels presses "Next
+// match" or "Retry". Everything goes through the engine's input queue, found with the same
+// selectors as the automation console, so the bot can do nothing a player could not.
+//
+// One line per bout is printed: the match, the opponent class, the result, the knockdowns each
+// way and the game time the bout took.
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace kb {
+
+struct AutoplayOptions {
+  int matches = 16;          // stop after this many bouts won
+  bool training = false;     // play one training round instead of the career
+  bool bench = false;        // finish with the speed against real time
+  bool passive = false;      // the player does nothing in a bout (it is expected to lose)
+  std::string startScene;    // empty: "Splash", or "Level1" while the menus are not there
+  double bailoutSeconds = 3600.0;  // game time after which the run gives up
+  double dt = 1.0 / 60.0;
+};
+
+struct BoutReport {
+  std::string scene;        // "Match3"
+  std::string opponent;     // the opponent's class, "enemyController2"
+  bool won = false;
+  int knockdownsGiven = 0;  // the opponent went down
+  int knockdownsTaken = 0;  // the player went down
+  double seconds = 0.0;     // game time from the bout's first frame to its end panel
+  double longestQuiet = 0.0;  // the longest stretch without a blow that took health
+  int blowsLanded = 0;      // by the player
+  int blowsTaken = 0;
+  float farthestFromCentre = 0.0f;  // of either fighter, along x or z
+};
+
+class Autoplay {
+ public:
+  Autoplay(Engine& engine, AutoplayOptions options, std::ostream& out);
+
+  // Plays until the goal is reached (0), the run gives up (1) or a scene is missing (2).
+  int run();
+  const std::vector<BoutReport>& bouts() const { return bouts_; }
+  double gameSeconds() const { return gameSeconds_; }
+
+ private:
+  int runCareer();
+  int runTraining();
+  void frame();
+  void sceneChanged();
+  void inBout();
+  void inCorridor();
+  void inMenu();
+  bool press(const std::string& selector);  // a tap: down and up in the same frame
+  void hold(const std::string& selector, bool down);
+  void releaseAll();
+  void finishBout(bool won);
+  double now() const;
+
+  Engine& engine_;
+  AutoplayOptions opt_;
+  std::ostream& out_;
+  std::vector<BoutReport> bouts_;
+  double gameSeconds_ = 0.0;
+  int wins_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+
+  // Per scene.
+  const Scene* scene_ = nullptr;
+  std::string sceneName_;
+  double sceneStart_ = 0.0;
+  double nextAction_ = 0.0;
+  std::map<GameObject*, int> held_;
+  int nextPointer_ = 1;
+  int moveCount_ = 0;
+  double guardUntil_ = -1.0;
+
+  // Per bout.
+  std::optional<BoutReport> bout_;
+  double lastBlow_ = 0.0;
+  int lastPlayerHealth_ = 100;
+  int lastEnemyHealth_ = 100;
+  bool playerDown_ = false;
+  bool enemyDown_ = false;
+  double panelSeen_ = -1.0;
+};
+
+}  // namespace kb

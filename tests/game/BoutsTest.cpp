@@ -1,0 +1,63 @@
+// Whole bouts in the real match scenes, one per opponent class: the bot wins, a player who does
+// nothing loses, some blow takes health at least every 30 s, and both fighters stay between the
+// ropes. Blows land only through the contacts of limbs with hit zones.
+#include <cstdio>
+
+#include "GameFixture.h"
+
+namespace kb::test {
+namespace {
+
+struct Case {
+  const char* scene;
+  const char* opponent;
+};
+
+// The first match of each opponent class in the career.
+const Case kCases[] = {{"Match1", "enemyController"},
+                       {"Match5", "enemyController3"},
+                       {"Match9", "enemyController2"},
+                       {"Match13", "EnemyController4"}};
+
+constexpr float kRopes = 5.0f;  // the canvas is 10 x 10, centred on the origin
+
+class Bouts : public GameTest, public ::testing::WithParamInterface<Case> {};
+
+void expectFair(const BoutReport& b) {
+  EXPECT_LT(b.longestQuiet, 30.0) << b.scene << ": no blow landed for " << b.longestQuiet << " s";
+  EXPECT_LT(b.farthestFromCentre, kRopes) << b.scene << ": a fighter got through the ropes";
+}
+
+TEST_P(Bouts, TheBotWins) {
+  const Case c = GetParam();
+  ASSERT_EQ(play(c.scene, false), 0) << printed.str();
+  ASSERT_EQ(autoplay->bouts().size(), 1u) << printed.str();
+  const BoutReport& b = autoplay->bouts()[0];
+  EXPECT_EQ(b.opponent, c.opponent);
+  EXPECT_TRUE(b.won);
+  EXPECT_EQ(b.knockdownsGiven, 2);
+  EXPECT_GE(b.blowsLanded, 2 * 19) << "two knockdowns, each from full health";
+  expectFair(b);
+  std::printf("[bot]     %s %s won in %.1f s, knockdowns %d-%d\n", c.scene, c.opponent, b.seconds, b.knockdownsGiven,
+              b.knockdownsTaken);
+}
+
+TEST_P(Bouts, APassivePlayerLoses) {
+  const Case c = GetParam();
+  ASSERT_EQ(play(c.scene, true, 1, 200.0), 0) << printed.str();
+  ASSERT_GE(autoplay->bouts().size(), 1u) << printed.str();
+  const BoutReport& b = autoplay->bouts()[0];
+  EXPECT_EQ(b.opponent, c.opponent);
+  EXPECT_FALSE(b.won);
+  EXPECT_EQ(b.knockdownsTaken, 2);
+  EXPECT_EQ(b.knockdownsGiven, 0);
+  EXPECT_EQ(b.blowsLanded, 0) << "an idle guard never reaches the opponent";
+  expectFair(b);
+  std::printf("[passive] %s %s lost in %.1f s\n", c.scene, c.opponent, b.seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOpponentClass, Bouts, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.opponent); });
+
+}  // namespace
+}  // namespace kb::test
