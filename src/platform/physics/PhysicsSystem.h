@@ -61,6 +61,8 @@ class PhysicsSystem : public EngineSystem {
 
  private:
   void reconcile();
+  void reconcile(Volume& v, bool refilter);
+  void reconcile(Body& b, bool refilter);
   void syncMovedBodyVolumes();
   void prepareBodies(double dt);
   void writeBack();
