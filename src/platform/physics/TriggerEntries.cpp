@@ -21,7 +21,7 @@ void PhysicsSystem::collectEntries() {
     Entry* ea = entryOf(pair.m_pProxy0);
     Entry* eb = entryOf(pair.m_pProxy1);
     if (ea->kind == Kind::Rigid && eb->kind == Kind::Rigid) continue;
-    // The broadphase drops pairs that drifted apart only now and then.
+    // The broadphase keeps a pair a while after its bounds have parted: those are skipped here.
     if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
                               pair.m_pProxy1->m_aabbMax))
       continue;
@@ -43,6 +43,7 @@ void PhysicsSystem::collectEntries() {
     if (b.trigger) now.emplace_back(b.order, a.order);
   }
   std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
   entered_.clear();
   std::set_difference(now.begin(), now.end(), inside_.begin(), inside_.end(), std::back_inserter(entered_));
   inside_ = std::move(now);
