@@ -156,8 +156,8 @@ def load_json(*parts):
 
 
 def rig_children(rig, colours, colliders):
-    """The rig's bones as child objects with their shapes, as the animator expects them; some
-    bones carry a limb collider with its tag."""
+    """The rig's bones as child objects with their shapes, as the animator expects them; the
+    bones named in `colliders` carry a limb collider with its tag."""
     palette = dict(rig.get("palette", {}))
     palette.update(colours)
     nodes = {}
@@ -187,20 +187,6 @@ def rig_children(rig, colours, colliders):
         else:
             roots.append(node)
     return roots
-
-
-def training_fighter_prefab():
-    rig = load_json("rigs", "fighter.json")
-    limbs = {"lFist": ("playerHand", 0.2), "rFist": ("playerRHand", 0.2), "lFoot": ("Lkick", 0.2),
-             "rFoot": ("RKick", 0.2)}
-    return {
-        "comment": "The training scenes' fighter until the career fighter is shared: the fighter rig with "
-                   "tagged fists and feet, and the training controller (strikes, the combo, the curl).",
-        "name": "TrainingFighter",
-        "tag": "Player",
-        "components": [{"type": "Animator", "controller": "training_fighter", "rig": "fighter"}],
-        "children": rig_children(rig, {}, limbs),
-    }
 
 
 def hero_knight_prefab():
@@ -559,6 +545,21 @@ def target_prefab(name, behaviour, tint, curl):
                                                                    "fontSize": 20, "color": color("text")}])]}
 
 
+def player(position, rotation, faces, components=None):
+    """The career's fighter, on the training controller (its strikes plus the combo and the curl),
+    facing the drill's prop."""
+    return obj("Fighter", position, components, rotation=list(rotation), prefab="Fighter",
+               set={"#Animator": {"controller": "training_fighter"}, "#fighterController": {"EnemyTarget": faces}})
+
+
+def training_layers():
+    # The fighter's fists and feet meet the barbell; its body and hit zone meet nothing here.
+    return obj("Physics", None, [{"type": "PhysicsSettings", "canvasGravity": [0, -30, 0]},
+                                 {"type": "CollisionLayers",
+                                  "ignore": ["PlayerLimbs, PlayerZone", "PlayerZone, TrainingProps",
+                                             "PlayerBody, TrainingProps"]}])
+
+
 def gym_floor():
     return [obj("Floor", (0, -0.1, 0), [{"type": "Shape", "shape": "box", "size": [40, 0.2, 24],
                                           "color": [0.23, 0.2, 0.18, 1]}]),
@@ -657,9 +658,8 @@ def strike_training():
     taunt_caption = label("TauntCaption", "Call out the knight", FONT["small"], (350, 30), (-30, 100), "muted",
                           anchor=(1, 0), pivot=(1, 0), align="right")
     gym = obj("Gym", None, None, gym_floor() + [
-        obj("Fighter", (-1.0, 0, 0),
-            [{"type": "PunchingBagCtrl", "Boxer": "Gym/Fighter", "EnemyTarget": "Gym/PunchingBag"}],
-            rotation=[0, 90, 0], prefab="TrainingFighter"),
+        player((-1.0, 0, 0), (0, 90, 0), "Gym/PunchingBag",
+               [{"type": "PunchingBagCtrl", "Boxer": "Gym/Fighter", "EnemyTarget": "Gym/PunchingBag"}]),
         obj("PunchingBag", (1.5, 0, 0.2), None, [
             obj("Bag", (0, 2.6, 0), [{"type": "Shape", "shape": "capsule", "size": [1.0, 2.4, 1.0],
                                        "color": [0.55, 0.12, 0.1, 1]}]),
@@ -674,7 +674,7 @@ def strike_training():
             "objects": [
                 camera(),
                 sun(),
-                obj("Physics", None, [{"type": "PhysicsSettings", "canvasGravity": [0, -30, 0]}]),
+                training_layers(),
                 round_controller(),
                 gym,
                 canvas("HUD", hud + [drill_caption, drill, taunt_caption, taunts]),
@@ -684,7 +684,7 @@ def strike_training():
 def curl_training():
     hud, _ = round_hud("curl", "spawnerScript9", "Targets", "ScoreBtns 9")
     gym = obj("Gym", None, None, gym_floor() + [
-        obj("Fighter", (0, 0, 0), None, rotation=[0, 180, 0], prefab="TrainingFighter"),
+        player((0, 0, 0), (0, 180, 0), "Gym/Barbell"),
         # The bar rests at chest height in front of the fighter: every curl brings the fists into it.
         obj("Barbell", (0, 2.72, -0.22), [{"type": "Collider", "shape": "box", "size": [2.0, 0.2, 0.2],
                                            "isTrigger": True, "layer": "TrainingProps"},
@@ -702,7 +702,7 @@ def curl_training():
             "objects": [
                 camera(),
                 sun(),
-                obj("Physics", None, [{"type": "PhysicsSettings", "canvasGravity": [0, -30, 0]}]),
+                training_layers(),
                 round_controller(),
                 gym,
                 canvas("HUD", hud + [label("Hint", "Every target is a curl at the bar. Heavier targets, bigger points.",
@@ -730,7 +730,6 @@ def main():
     write("prefabs", "ScoreBtns", target_prefab("ScoreBtns", "pointButton", "target", False))
     write("prefabs", "ScoreBtns 9", target_prefab("ScoreBtns 9", "pointButton9", "target", True))
     write("prefabs", "SelectLevelButton", level_button_prefab())
-    write("prefabs", "TrainingFighter", training_fighter_prefab())
     write("prefabs", "TrainingHeroKnight", hero_knight_prefab())
 
     write("scenes", "Splash", splash())
