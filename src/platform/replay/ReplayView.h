@@ -21,6 +21,8 @@ class ReplayView : public Component {
         .readOnly("recordedObjects",
                   [](const ReplayView&) { return rs() ? static_cast<int>(rs()->recording().trackCount()) : 0; })
         .readOnly("bytes", [](const ReplayView&) { return rs() ? static_cast<double>(rs()->bytesUsed()) : 0.0; })
+        .readOnly("recordingBytes",
+                  [](const ReplayView&) { return rs() ? static_cast<double>(rs()->recording().bytesUsed()) : 0.0; })
         .readOnly("playbacks", [](const ReplayView&) { return rs() ? static_cast<int>(rs()->playbacksBegun()) : 0; })
         .readOnly("objects", [](const ReplayView&) {
           Json out = Json::array();
