@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/app/Settings.h"
+#include "platform/social/SocialService.h"
 #include "platform/store/ProgressStore.h"
 
 #ifdef KB_HAVE_FRONTEND
@@ -29,6 +30,8 @@ void openStore(const Common& c) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   kb::ProgressStore::open(dir / "progress.db");
+  // Leaderboard scores live beside the progress.
+  kb::SocialService::instance().openStore(dir / "scores.db");
 }
 
 void prepare(const Common& c) {
