@@ -155,7 +155,7 @@ def load_json(*parts):
         return json.load(f)
 
 
-def rig_children(rig, colours, colliders):
+def rig_children(rig, colours, colliders, extra_shapes=None):
     """The rig's bones as child objects with their shapes, as the animator expects them; the
     bones named in `colliders` carry a limb collider with its tag."""
     palette = dict(rig.get("palette", {}))
@@ -171,6 +171,7 @@ def rig_children(rig, colours, colliders):
             if "rotation" in s:
                 shape["rotation"] = s["rotation"]
             comps.append(shape)
+        comps += (extra_shapes or {}).get(bone["name"], [])
         node = {"name": bone["name"], "position": bone["position"]}
         if bone.get("rotation") and any(bone["rotation"]):
             node["rotation"] = bone["rotation"]
@@ -197,7 +198,17 @@ def hero_knight_prefab():
         "comment": "The taunting sparring partner of the strike round, in steel grey and gold.",
         "name": "Hero Knight",
         "components": [{"type": "Animator", "controller": "hero_knight", "rig": "fighter"}],
-        "children": rig_children(rig, armour, {}),
+        "children": rig_children(rig, armour, {}, {
+            # A steel helm with a dark visor slit and a red crest, and a breastplate.
+            "head": [{"type": "Shape", "shape": "sphere", "size": [0.52, 0.52, 0.52], "center": [0, 0.22, 0.02],
+                      "color": [0.62, 0.65, 0.7, 1]},
+                     {"type": "Shape", "shape": "box", "size": [0.34, 0.06, 0.08], "center": [0, 0.24, 0.25],
+                      "color": [0.08, 0.08, 0.1, 1]},
+                     {"type": "Shape", "shape": "box", "size": [0.08, 0.16, 0.44], "center": [0, 0.52, -0.02],
+                      "color": [0.75, 0.12, 0.1, 1]}],
+            "chest": [{"type": "Shape", "shape": "box", "size": [0.78, 0.42, 0.38], "center": [0, 0.22, 0.0],
+                       "color": [0.58, 0.61, 0.67, 1]}],
+        }),
     }
 
 
