@@ -285,7 +285,7 @@ def hero_knight_controller():
 def splash():
     return {"comment": "The first screen: the title for 2.9 s, then the main menu.", "objects": [
         camera(),
-        canvas("Splash", backdrop() + [
+        canvas("Splash", backdrop()[:1] + [
             image("Glove", "primary", (150, 150), (0, 120), sprite="glove", raycast=False),
             label("Title", "KICKBOUT", 110, (1100, 130), (0, -20), "gold"),
             label("Tagline", "Sixteen bouts to the title", FONT["heading"] - 8, (1100, 56), (0, -110), "muted"),
@@ -580,7 +580,7 @@ def gym_floor():
                                           "color": [0.14, 0.15, 0.2, 1]}])]
 
 
-def round_hud(kind, spawner_type, spawner_name, template_note):
+def round_hud(kind, spawner_type):
     """The HUD of a training round: timer, score, best, the targets' spawner and the two disposal
     volumes, the best-score panel and the navigation."""
     replay_scene = "Training" if kind == "strike" else "CurlTraining"
@@ -590,9 +590,9 @@ def round_hud(kind, spawner_type, spawner_name, template_note):
             label("Heading", "Best score", FONT["heading"], (520, 56), (0, 115), "gold"),
             label("Best", "0", 72, (520, 90), (0, 35), "text"),
             obj("Round", (0, -45), [rect((520, 40))], [
-                label("Caption", "This round", FONT["small"], (260, 40), (-80, 0), "muted", align="right"),
+                label("Caption", "This round", FONT["small"], (260, 40), (-100, 0), "muted", align="right"),
                 # Mirrors the round's score as it goes.
-                obj("Value", (130, 0), [rect((200, 40)), {"type": "Label", "text": "0", "fontSize": FONT["body"],
+                obj("Value", (150, 0), [rect((200, 40)), {"type": "Label", "text": "0", "fontSize": FONT["body"],
                                                           "color": color("gold"), "align": "left"},
                                         {"type": "HsText", "hsText": "HUD/BestPanel/Box/Round/Value#Label"}]),
             ]),
@@ -637,7 +637,8 @@ def round_hud(kind, spawner_type, spawner_name, template_note):
         image("Box", "panel", (640, 110), raycast=False),
         label("Text", "Time! Tap New round to go again.", FONT["body"] + 2, (600, 90), (0, 0), "gold"),
     ], active=False)
-    return top + field + nav + [over, best], over
+    # The round-over message and the best-score panel go last, over everything else.
+    return top + field + nav, [over, best]
 
 
 def round_controller():
@@ -651,7 +652,7 @@ def round_controller():
 
 
 def strike_training():
-    hud, _ = round_hud("strike", "spawnerScript", "Targets", "ScoreBtns")
+    hud, overlays = round_hud("strike", "spawnerScript")
     drill = obj("Drill", (30, 30), [rect((4 * 130 + 3 * 10, 64), (0, 0), (0, 0)),
                                     {"type": "GridLayout", "columns": 4, "cellSize": [130, 64], "spacing": [10, 0]}], [
         button(n, t, [bind("Gym/Fighter#PunchingBagCtrl", "makeMove", trig)], "secondary", size=26)
@@ -688,12 +689,12 @@ def strike_training():
                 training_layers(),
                 round_controller(),
                 gym,
-                canvas("HUD", hud + [drill_caption, drill, taunt_caption, taunts]),
+                canvas("HUD", hud + [drill_caption, drill, taunt_caption, taunts] + overlays),
             ]}
 
 
 def curl_training():
-    hud, _ = round_hud("curl", "spawnerScript9", "Targets", "ScoreBtns 9")
+    hud, overlays = round_hud("curl", "spawnerScript9")
     gym = obj("Gym", None, None, gym_floor() + [
         player((0, 0, 0), (0, 180, 0), "Gym/Barbell"),
         # The bar rests at chest height in front of the fighter: every curl brings the fists into it.
@@ -718,7 +719,7 @@ def curl_training():
                 gym,
                 canvas("HUD", hud + [label("Hint", "Every target is a curl at the bar. Heavier targets, bigger points.",
                                            FONT["small"], (900, 40), (0, 40), "muted", anchor=(0.5, 0),
-                                           pivot=(0.5, 0))]),
+                                           pivot=(0.5, 0))] + overlays),
             ]}
 
 
