@@ -59,11 +59,18 @@ struct OffscreenTarget {
   }
 };
 
+}  // namespace
+
 class Frontend {
  public:
   explicit Frontend(const FrontendOptions& o) : options_(o) {}
   ~Frontend();
   int run();
+  int open();
+  // One frame of fixed length, drawn, presented and waited for; its wall time in ms.
+  double benchFrame();
+  Engine& engine() { return *engine_; }
+  const SceneStats& stats() const { return scene_->stats(); }
 
  private:
   void openWindow(bool hidden);
@@ -148,7 +155,7 @@ void Frontend::updateSize() {
 
 void Frontend::drawFrame() {
   if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
-  scene_->render(engine_->scene(), width_, height_, debug_->visible());
+  scene_->render(engine_->scene(), width_, height_, debug_->visible(), services_->replay(*engine_));
   batch_->begin(width_, height_);
   UiLook look;
   if (input_) {
@@ -204,9 +211,6 @@ bool Frontend::runScript() {
 }
 
 int Frontend::shoot() {
-  if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
-  if (!runScript()) return 1;
-  while (engine_->time().unscaledTime + 1e-9 < options_.at && !engine_->quitRequested()) engine_->frame(kFixedDelta);
   OffscreenTarget target(width_, height_);
   drawFrame();
   glFinish();
@@ -222,29 +226,15 @@ int Frontend::shoot() {
 }
 
 int Frontend::bench() {
-  if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
-  if (!runScript()) return 1;
-  while (engine_->time().unscaledTime + 1e-9 < options_.at) engine_->frame(kFixedDelta);
   std::vector<double> ms;
-  ms.reserve(static_cast<std::size_t>(options_.benchFrames));
-  for (int i = 0; i < options_.benchFrames; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-    }
-    engine_->frame(kFixedDelta);
-    drawFrame();
-    SDL_GL_SwapWindow(window_);
-    glFinish();  // the software renderer works behind the call: wait for the pixels
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    lastFrameMs_ = ms.back();
-  }
+  for (int i = 0; i < options_.benchFrames; ++i) ms.push_back(benchFrame());
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
   auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * sorted.size()))]; };
-  std::printf("frontend bench: scene %s, %dx%d, %d frames, %d shapes, %d draw calls\n", engine_->scene().name().c_str(),
-              width_, height_, options_.benchFrames, scene_->stats().shapes, scene_->stats().drawCalls + batch_->drawCalls());
+  std::printf("frontend bench: scene %s, %dx%d, %d frames, %d shapes, %d UI quads, %d draw calls\n",
+              engine_->scene().name().c_str(), width_, height_, options_.benchFrames, scene_->stats().shapes,
+              batch_->quadsDrawn(), scene_->stats().drawCalls + batch_->drawCalls());
   std::printf("frame time ms: mean %.2f  median %.2f  p95 %.2f  max %.2f  (%.1f fps)\n", mean, pct(0.5), pct(0.95),
               sorted.back(), 1000.0 / mean);
   return 0;
@@ -267,8 +257,7 @@ int Frontend::play() {
     const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
     last = now;
     if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
-    services_->update(*engine_);
-    if (!services_->pausesGame()) engine_->frame(dt);
+    engine_->frame(dt);
     if (engine_->quitRequested() || App::quitRequested()) break;
     const auto t0 = std::chrono::steady_clock::now();
     drawFrame();
@@ -278,7 +267,7 @@ int Frontend::play() {
   return 0;
 }
 
-int Frontend::run() {
+int Frontend::open() {
   const bool offline = !options_.screenshot.empty() || options_.benchFrames > 0;
   // Without a display, shots and benchmarks render through EGL on the offscreen driver.
   if (offline && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -306,13 +295,35 @@ int Frontend::run() {
   ui_ = std::make_unique<UiRenderer>(*batch_);
   input_ = std::make_unique<InputMapper>(*engine_);
   debug_ = std::make_unique<DebugOverlay>();
+  if (options_.debugOverlay) debug_->toggle();
   services_ = std::make_unique<ServiceViews>();
+  if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
+  if (!runScript()) return 1;
+  if (!options_.screenshot.empty() || options_.benchFrames > 0)
+    while (engine_->time().unscaledTime + 1e-9 < options_.at && !engine_->quitRequested()) engine_->frame(kFixedDelta);
+  return 0;
+}
+
+double Frontend::benchFrame() {
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+  }
+  engine_->frame(kFixedDelta);
+  drawFrame();
+  SDL_GL_SwapWindow(window_);
+  glFinish();  // the software renderer works behind the call: wait for the pixels
+  lastFrameMs_ = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  return lastFrameMs_;
+}
+
+int Frontend::run() {
+  if (const int rc = open()) return rc;
   if (!options_.screenshot.empty()) return shoot();
   if (options_.benchFrames > 0) return bench();
   return play();
 }
-
-}  // namespace
 
 int runFrontend(const FrontendOptions& options) {
   try {
@@ -329,5 +340,16 @@ int runFrontend(const std::string& firstScene) {
   o.firstScene = firstScene;
   return runFrontend(o);
 }
+
+}  // namespace kb
+
+namespace kb {
+
+FrontendSession::FrontendSession(const FrontendOptions& options) : impl_(std::make_unique<Frontend>(options)) {
+  if (impl_->open() != 0) throw std::runtime_error("the frontend could not open " + options.firstScene);
+}
+FrontendSession::~FrontendSession() = default;
+double FrontendSession::frame() { return impl_->benchFrame(); }
+int FrontendSession::shapesDrawn() const { return impl_->stats().shapes; }
 
 }  // namespace kb

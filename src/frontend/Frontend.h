@@ -1,6 +1,7 @@
 #pragma once
 // The desktop frontend: a window with the 3D view and the UI, sound, and mouse, touch, keyboard
 // and gamepad input, running the engine's frame loop in real time.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +22,25 @@ struct FrontendOptions {
   // Draw this many frames as fast as the renderer goes and print the frame times, then exit.
   int benchFrames = 0;
   bool vsync = true;
+  bool debugOverlay = false;  // start with the F1 overlay shown
   // Scene files beside the catalogue's (name -> file), for tests that shoot scenes of their own.
   std::vector<std::pair<std::string, std::string>> extraScenes;
+};
+
+class Frontend;
+
+// A frontend opened on a scene and driven frame by frame (the benchmark's way in). Opening
+// follows the options as runFrontend does (script, `at`); throws when it cannot open.
+class FrontendSession {
+ public:
+  explicit FrontendSession(const FrontendOptions& options);
+  ~FrontendSession();
+  // One frame of 1/60 s, drawn and presented, waiting for the pixels; its wall time in ms.
+  double frame();
+  int shapesDrawn() const;
+
+ private:
+  std::unique_ptr<Frontend> impl_;
 };
 
 // Runs the game from `firstScene` until the player quits; the exit code of the process.

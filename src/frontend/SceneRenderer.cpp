@@ -29,12 +29,25 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iSize;
 layout(location = 8) in vec4 iColor;
 uniform int uKind;
+uniform int uLit;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform vec3 uEye;
+uniform vec4 uFog;
+out vec3 vBase;     // colour lit by everything but the sun
+out vec3 vSun;      // what the sun adds where it is not in shadow
+out float vFog;
+out float vAlpha;
 out vec4 vShadow;
+// Lighting is worked out per vertex: the software renderer pays for every pixel's shader, and
+// shapes this size look the same either way.
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec3 p;
@@ -48,53 +61,51 @@ void main() {
     p = aPos * iSize.x + vec3(0.0, aHalf * max(iSize.y - iSize.x, 0.0) * 0.5, 0.0);
   }
   vec4 w = m * vec4(p, 1.0);
-  vWorld = w.xyz;
-  vNormal = mat3(m) * n;
-  vColor = iColor;
-  vShadow = uLightViewProj * w;
   gl_Position = uViewProj * w;
-}
-)";
-
-const char* kShapeFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vShadow;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
-uniform sampler2DShadow uShadow;
-uniform int uHasShadow;
-uniform vec3 uEye;
-uniform vec4 uFog;
-out vec4 oColor;
-void main() {
-  vec3 n = normalize(vNormal);
+  vShadow = uLightViewProj * w;
+  vAlpha = iColor.a;
+  if (uLit == 0) {
+    vBase = vec3(0.0);
+    vSun = vec3(0.0);
+    vFog = 0.0;
+    return;
+  }
+  n = normalize(mat3(m) * n);
   vec3 l = -uSunDir;
   float ndl = max(dot(n, l), 0.0);
-  float lit = 1.0;
-  if (uHasShadow == 1 && ndl > 0.0) {
-    vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0))))
-      lit = texture(uShadow, vec3(s.xy, s.z - 0.0015));
-  }
-  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5) + uSunColor * ndl * lit;
+  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
   for (int i = 0; i < uPointCount; ++i) {
-    vec3 d = uPointPos[i].xyz - vWorld;
+    vec3 d = uPointPos[i].xyz - w.xyz;
     float dist = max(length(d), 1e-3);
     float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
     light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
   }
-  vec3 v = normalize(uEye - vWorld);
-  float spec = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.18 * lit * step(0.0, ndl);
-  vec3 c = vColor.rgb * light + uSunColor * spec;
-  float f = 1.0 - exp(-uFog.a * length(uEye - vWorld));
-  oColor = vec4(mix(c, uFog.rgb, f), vColor.a);
+  vec3 v = normalize(uEye - w.xyz);
+  float spec = ndl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.18 : 0.0;
+  vBase = iColor.rgb * light;
+  vSun = iColor.rgb * uSunColor * ndl + uSunColor * spec;
+  vFog = 1.0 - exp(-uFog.a * length(uEye - w.xyz));
+}
+)";
+
+const char* kShapeFragment = R"(
+in vec3 vBase;
+in vec3 vSun;
+in float vFog;
+in float vAlpha;
+in vec4 vShadow;
+uniform sampler2DShadow uShadow;
+uniform int uHasShadow;
+uniform vec4 uFog;
+out vec4 oColor;
+void main() {
+  float lit = 1.0;
+  if (uHasShadow == 1) {
+    vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0))))
+      lit = texture(uShadow, vec3(s.xy, s.z - 0.0015));
+  }
+  oColor = vec4(mix(vBase + vSun * lit, uFog.rgb, vFog), vAlpha);
 }
 )";
 
@@ -158,6 +169,8 @@ int kindOf(const std::string& shape) {
   if (shape == "capsule") return 2;
   return 0;
 }
+// The shader's shape kind of each mesh slot.
+constexpr int kSlotKind[] = {0, 1, 2, 1, 2};
 
 glm::mat4 viewMatrix(const Vec3& eye, const Quat& rotation) {
   const Vec3 r = rotation * kRight, u = rotation * kUp, f = rotation * kForward;
@@ -199,8 +212,10 @@ SceneRenderer::SceneRenderer()
       lineProgram_(kLineVertex, kLineFragment) {
   glGenBuffers(1, &instanceVbo_);
   meshes_[0] = makeMesh(unitBox());
-  meshes_[1] = makeMesh(unitSphere());
-  meshes_[2] = makeMesh(unitCapsule());
+  meshes_[1] = makeMesh(unitSphere(14, 9));
+  meshes_[2] = makeMesh(unitCapsule(14, 4));
+  meshes_[3] = makeMesh(unitSphere(8, 5));
+  meshes_[4] = makeMesh(unitCapsule(8, 2));
   edges_ = makeMesh(unitBoxEdges());
 
   glGenVertexArrays(1, &sparkVao_);
@@ -239,7 +254,7 @@ SceneRenderer::SceneRenderer()
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &edges_}) {
+  for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &meshes_[3], &meshes_[4], &edges_}) {
     glDeleteVertexArrays(1, &m->vao);
     glDeleteBuffers(1, &m->vbo);
     glDeleteBuffers(1, &m->ebo);
@@ -294,11 +309,12 @@ void SceneRenderer::bindInstances(const Mesh& mesh, std::size_t first) {
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
-glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir, const std::vector<Instance>* lists) const {
+glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir) const {
+  const std::vector<Instance>* lists = casters_;
   // The casters near the eye (the ring and the fighters, not the far crowd) bound the map.
   Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   bool any = false;
-  for (int k = 0; k < 3; ++k)
+  for (int k = 0; k < kSlots; ++k)
     for (const Instance& in : lists[k]) {
       const Vec3 p(in.frame[3]);
       if (glm::distance(p, view_.eye) > 40.0f) continue;
@@ -315,7 +331,8 @@ glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir, const std::vector<Insta
   return glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f) * v;
 }
 
-void SceneRenderer::render(const Scene& scene, int width, int height, bool triggerWireframes) {
+void SceneRenderer::render(const Scene& scene, int width, int height, bool triggerWireframes,
+                           const ReplayOverride* replay) {
   stats_ = SceneStats{};
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   view_ = viewOf(scene, aspect);
@@ -325,25 +342,35 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!view_.found) return;
 
-  // Shapes, sorted by kind and by whether they are see-through.
-  for (int k = 0; k < 3; ++k) {
+  // Shapes, sorted by mesh and by whether they are see-through; the far and the unseen left out.
+  cullViewProj_ = view_.projection * view_.view;
+  {
+    // The point the camera looks at: where its forward ray meets the ground, or 10 m ahead.
+    const Vec3 fwd = -Vec3(view_.view[0][2], view_.view[1][2], view_.view[2][2]);
+    const float t = fwd.y < -0.05f ? std::min(view_.eye.y / -fwd.y, 25.0f) : 10.0f;
+    focus_ = view_.eye + fwd * t;
+  }
+  for (int k = 0; k < kSlots; ++k) {
     opaque_[k].clear();
     transparent_[k].clear();
+    casters_[k].clear();
   }
-  for (const Shape* s : scene.findComponents<Shape>(false)) {
-    if (!s->visible || s->color.a <= 0.0f || s->gameObject().destroyRequested()) continue;
-    const int k = kindOf(s->shape);
-    Instance in{s->localToWorld(), Vec4(s->size, 0.0f), s->color};
-    (s->color.a < 0.999f ? transparent_[k] : opaque_[k]).push_back(in);
-  }
+  for (const auto& top : scene.root().children())
+    if (top->activeInHierarchy()) collect(*top, false, replay);
+  if (replay)
+    for (const GameObject* g : replay->ghosts) collect(*g, true, nullptr);
   upload_.clear();
-  std::size_t firstOpaque[3], firstTransparent[3];
-  for (int k = 0; k < 3; ++k) {
+  std::size_t firstOpaque[kSlots], firstTransparent[kSlots];
+  for (int k = 0; k < kSlots; ++k) {
+    // Near to far, so the depth test spares the pixels of what is hidden behind.
+    std::sort(opaque_[k].begin(), opaque_[k].end(), [&](const Instance& a, const Instance& b) {
+      return glm::distance(Vec3(a.frame[3]), view_.eye) < glm::distance(Vec3(b.frame[3]), view_.eye);
+    });
     firstOpaque[k] = upload_.size();
     upload_.insert(upload_.end(), opaque_[k].begin(), opaque_[k].end());
   }
   // See-through shapes far to near, so nearer glass covers farther.
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < kSlots; ++k) {
     std::sort(transparent_[k].begin(), transparent_[k].end(), [&](const Instance& a, const Instance& b) {
       return glm::distance(Vec3(a.frame[3]), view_.eye) > glm::distance(Vec3(b.frame[3]), view_.eye);
     });
@@ -351,6 +378,11 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
     upload_.insert(upload_.end(), transparent_[k].begin(), transparent_[k].end());
   }
   stats_.shapes = static_cast<int>(upload_.size());
+  std::size_t firstCaster[kSlots];
+  for (int k = 0; k < kSlots; ++k) {
+    firstCaster[k] = upload_.size();
+    upload_.insert(upload_.end(), casters_[k].begin(), casters_[k].end());
+  }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
                GL_STREAM_DRAW);
@@ -359,7 +391,8 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
   // gets a soft key light from above and in front, so nothing is ever drawn black.
   Vec3 sunDir = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
   Vec3 sunColor(0.85f);
-  const bool sunCasts = true;
+  bool sunCasts = false;
+  for (const auto& list : casters_) sunCasts = sunCasts || !list.empty();
   std::vector<const Light*> points;
   const Light* sun = nullptr;
   for (const Light* l : scene.findComponents<Light>(false)) {
@@ -376,13 +409,14 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
   });
   if (points.size() > 4) points.resize(4);
 
-  const glm::mat4 lightVp = fitShadow(sunDir, opaque_);
+  const glm::mat4 lightVp = fitShadow(sunDir);
   const glm::mat4 viewProj = view_.projection * view_.view;
 
   auto drawKinds = [&](const GlProgram& prog, const std::size_t* first, const std::vector<Instance>* lists) {
-    for (int k = 0; k < 3; ++k) {
+    // Round shapes (fighters, crowd) before boxes (floors, ring), so floors lose what is covered.
+    for (int k : {1, 2, 3, 4, 0}) {
       if (lists[k].empty()) continue;
-      glUniform1i(prog.uniform("uKind"), k);
+      glUniform1i(prog.uniform("uKind"), kSlotKind[k]);
       bindInstances(meshes_[k], first[k]);
       glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].count, GL_UNSIGNED_SHORT, nullptr,
                               static_cast<GLsizei>(lists[k].size()));
@@ -406,7 +440,8 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
     depthProgram_.use();
     glUniformMatrix4fv(depthProgram_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
     glUniformMatrix4fv(depthProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
-    drawKinds(depthProgram_, firstOpaque, opaque_);
+    glUniform1i(depthProgram_.uniform("uLit"), 0);
+    drawKinds(depthProgram_, firstCaster, casters_);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
@@ -421,6 +456,7 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
   shapeProgram_.use();
   const GlProgram& p = shapeProgram_;
   glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform1i(p.uniform("uLit"), 1);
   glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
   glUniform3fv(p.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
   glUniform3fv(p.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
@@ -456,6 +492,41 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
+}
+
+// Depth first over the active objects; a replay's posed copies read as hidden to the engine, so
+// their own active flags are followed instead.
+void SceneRenderer::collect(const GameObject& o, bool ghost, const ReplayOverride* replay) {
+  if (o.destroyRequested()) return;
+  if (replay && replay->hidden.count(&o)) return;
+  for (const Shape* s : o.getComponents<Shape>()) addShape(*s);
+  for (const auto& ch : o.children())
+    if (ghost ? ch->activeSelf() : ch->activeInHierarchy()) collect(*ch, ghost, replay);
+}
+
+void SceneRenderer::addShape(const Shape& s) {
+  if (!s.visible || s.color.a <= 0.0f) return;
+  const glm::mat4 frame = s.localToWorld();
+  const Vec3 centre(frame[3]);
+  const Vec3 scale(glm::length(Vec3(frame[0])), glm::length(Vec3(frame[1])), glm::length(Vec3(frame[2])));
+  const float radius = 0.5f * glm::length(s.size * scale) + 0.01f;
+  // Outside the view (with a margin for shadows cast into it): not drawn at all.
+  const Vec4 clip = cullViewProj_ * Vec4(centre, 1.0f);
+  const float margin = radius * 2.0f + 1.0f;
+  if (clip.w < -margin || clip.x > clip.w + margin * 2.0f || clip.x < -clip.w - margin * 2.0f ||
+      clip.y > clip.w + margin * 2.0f || clip.y < -clip.w - margin * 2.0f)
+    return;
+  int slot = kindOf(s.shape);
+  // Round shapes that cover few pixels take the coarse mesh.
+  if (slot != 0 && clip.w > 0.0f && radius / clip.w < 0.035f) slot += 2;
+  const Instance in{frame, Vec4(s.size, 0.0f), s.color};
+  (s.color.a < 0.999f ? transparent_[slot] : opaque_[slot]).push_back(in);
+  // Floors, aprons and walls receive shadows but cast none worth their cost in fill.
+  const Vec3 extent = s.size * scale;
+  // Only what stands near where the camera looks casts: the fighters, the ring's posts and ropes.
+  if (s.color.a >= 0.999f && std::max({extent.x, extent.y, extent.z}) < 6.0f &&
+      glm::distance(centre, focus_) < 9.0f)
+    casters_[slot].push_back(in);
 }
 
 void SceneRenderer::drawSparks(const Scene& scene) {

@@ -5,6 +5,7 @@
 // however many shapes it has.
 #include <epoxy/gl.h>
 
+#include <set>
 #include <vector>
 
 #include "frontend/GlProgram.h"
@@ -15,6 +16,14 @@ namespace kb {
 
 class Scene;
 class Camera;
+class GameObject;
+
+// While a replay plays: these live objects (with their subtrees) are not drawn, these posed copies
+// are drawn in their place.
+struct ReplayOverride {
+  std::set<const GameObject*> hidden;
+  std::vector<const GameObject*> ghosts;
+};
 
 struct SceneStats {
   int drawCalls = 0;
@@ -45,7 +54,8 @@ class SceneRenderer {
 
   // Clears the bound framebuffer to the camera's background and draws the scene into it.
   // `triggerWireframes` adds the outlines of trigger volumes (the debug overlay).
-  void render(const Scene& scene, int width, int height, bool triggerWireframes);
+  void render(const Scene& scene, int width, int height, bool triggerWireframes,
+              const ReplayOverride* replay = nullptr);
   const SceneStats& stats() const { return stats_; }
   const ViewSetup& lastView() const { return view_; }
 
@@ -63,16 +73,23 @@ class SceneRenderer {
   void bindInstances(const Mesh& mesh, std::size_t first);
   void drawSparks(const Scene& scene);
   void drawWireframes(const Scene& scene);
-  glm::mat4 fitShadow(const Vec3& lightDir, const std::vector<Instance>* lists) const;
+  glm::mat4 fitShadow(const Vec3& lightDir) const;
 
   GlProgram shapeProgram_, depthProgram_, sparkProgram_, lineProgram_;
-  Mesh meshes_[3];  // box, sphere, capsule
+  // Mesh slots: box, sphere, capsule, and coarser sphere and capsule for shapes small on screen.
+  static constexpr int kSlots = 5;
+  Mesh meshes_[kSlots];
   Mesh edges_;
   GLuint instanceVbo_ = 0;
   GLuint sparkVao_ = 0, sparkQuad_ = 0, sparkVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
-  int shadowSize_ = 2048;
-  std::vector<Instance> opaque_[3], transparent_[3];
+  int shadowSize_ = 1024;
+  void collect(const GameObject& o, bool ghost, const ReplayOverride* replay);
+  void addShape(const class Shape& s);
+
+  std::vector<Instance> opaque_[kSlots], transparent_[kSlots], casters_[kSlots];
+  glm::mat4 cullViewProj_{1.0f};
+  Vec3 focus_{0.0f};
   std::vector<Instance> upload_;
   SceneStats stats_;
   ViewSetup view_;

@@ -1,9 +1,19 @@
 #pragma once
-// What the platform services show on top of the game: the replay banner, the ad views of the
-// offline network and the leaderboard view.
+// What the platform services put on top of the game, drawn from their plain state:
+// - the replay: while the replay package plays back, the posed copies replace the live fighters
+//   and a "REPLAY" banner with the playback's progress runs along the top; a tap or a key skips
+//   to live play (the view goes live; the recording is left alone);
+// - the ads of the offline network: the banner strip at the bottom, the interstitial (its close
+//   button works after 2 s) and the rewarded video (5 s with a progress bar, and a skip button);
+// - the leaderboard view: each board's best scores with names and dates, and a close button.
+// A full-screen ad or the leaderboard takes every pointer and key until it is closed.
 #include <SDL.h>
 
+#include <cstddef>
+
+#include "frontend/SceneRenderer.h"
 #include "platform/core/Math.h"
+#include "platform/ui/UiLayout.h"
 
 namespace kb {
 
@@ -12,11 +22,25 @@ class UiBatch;
 
 class ServiceViews {
  public:
-  void update(Engine& engine);
-  // True while a full-screen view holds the game (an interstitial or rewarded video).
-  bool pausesGame() const { return false; }
+  // Once per frame before drawing: what the replay shows now (nullptr when the view is live).
+  const ReplayOverride* replay(Engine& engine);
+  bool replayShown() const { return replayShown_; }
+  // True when the event was the views' (the game does not see it).
   bool handle(const SDL_Event& e, const Vec2& pointScale, const Vec2& screen);
   void draw(UiBatch& batch, int width, int height);
+
+  // Whether a full-screen view (interstitial, video, leaderboard) is up.
+  static bool modalOpen();
+
+ private:
+  bool pressAt(const Vec2& p);
+
+  ReplayOverride override_;
+  bool replayShown_ = false;
+  std::size_t skippedPlayback_ = 0;  // the playback number the player skipped (0: none)
+  double replayTime_ = 0.0, replayLength_ = 0.0;
+  ScreenRect closeButton_{}, skipButton_{};
+  double clock_ = 0.0;
 };
 
 }  // namespace kb

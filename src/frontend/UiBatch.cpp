@@ -26,36 +26,48 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(
+// Two programs over one vertex stream: the software renderer runs both sides of a branch, so
+// shapes never pay for the glyphs' texture reads and glyphs never pay for the shapes' distances.
+const char* kShapeFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+flat in int vMode;
+out vec4 oColor;
+void main() {
+  vec2 q = abs(vUv) - vParams.xy + vParams.z;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
+  float a = vMode == 2 ? clamp(0.5 - d, 0.0, 1.0) * clamp(d + vParams.w + 0.5, 0.0, 1.0)
+                       : clamp(0.5 - d / vParams.w, 0.0, 1.0);
+  oColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// Square, solid panels (backdrops, bands): no edge to work out and nothing to blend.
+const char* kFlatFragment = R"(
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+const char* kTextFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
 flat in int vMode;
 uniform sampler2D uAtlas;
 out vec4 oColor;
-float roundedBox(vec2 p, vec2 hs, float r) {
-  vec2 q = abs(p) - hs + r;
-  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
 void main() {
-  float a;
-  if (vMode == 1) {
-    float d = texture(uAtlas, vUv).r;
-    float w = max(fwidth(d), 0.02) * 0.75;
-    a = smoothstep(0.5 - w, 0.5 + w, d);
-  } else {
-    float d = roundedBox(vUv, vParams.xy, vParams.z);
-    if (vMode == 2) a = clamp(0.5 - d, 0.0, 1.0) * clamp(d + vParams.w + 0.5, 0.0, 1.0);
-    else a = clamp(0.5 - d / vParams.w, 0.0, 1.0);
-  }
-  oColor = vec4(vColor.rgb, vColor.a * a);
-  if (oColor.a <= 0.002) discard;
+  float d = texture(uAtlas, vUv).r;
+  float w = max(fwidth(d), 0.02) * 0.75;
+  oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
 }
 )";
 
 }  // namespace
 
-UiBatch::UiBatch(const Font& font) : font_(font), program_(kVertex, kFragment) {
+UiBatch::UiBatch(const Font& font)
+    : font_(font), flat_(kVertex, kFlatFragment), shapes_(kVertex, kShapeFragment), text_(kVertex, kTextFragment) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -94,7 +106,9 @@ void UiBatch::begin(int width, int height) {
   width_ = width;
   height_ = height;
   vertices_.clear();
+  segments_.clear();
   drawCalls_ = 0;
+  quads_ = 0;
 }
 
 void UiBatch::quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, const Color& c,
@@ -103,12 +117,20 @@ void UiBatch::quad(float x, float y, float w, float h, float u0, float v0, float
   const Vertex b{x + w, y, u1, v0, c.r, c.g, c.b, c.a, p0, p1, p2, p3, mode};
   const Vertex cc{x + w, y + h, u1, v1, c.r, c.g, c.b, c.a, p0, p1, p2, p3, mode};
   const Vertex d{x, y + h, u0, v1, c.r, c.g, c.b, c.a, p0, p1, p2, p3, mode};
+  const Kind kind = mode == 1.0f ? Kind::Text : (mode == 3.0f ? Kind::Flat : Kind::Shape);
+  if (segments_.empty() || segments_.back().kind != kind) segments_.push_back({vertices_.size(), 0, kind});
+  segments_.back().count += 6;
   vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
 }
 
 void UiBatch::rect(float x, float y, float w, float h, const Color& color, float radius, float soft) {
   if (w <= 0.0f || h <= 0.0f || color.a <= 0.0f) return;
   const float r = std::min(radius, std::min(w, h) * 0.5f);
+  if (r <= 0.0f && soft <= 1.0f && color.a >= 1.0f) {
+    // A solid square panel (a backdrop, a band): drawn as it is, with nothing to blend.
+    quad(x, y, w, h, 0, 0, 0, 0, color, 0, 0, 0, 0, 3.0f);
+    return;
+  }
   // The quad grows by the soft edge so the fade is not cut off; uv is the offset from the centre.
   const float g = soft;
   quad(x - g, y - g, w + 2 * g, h + 2 * g, -w * 0.5f - g, -h * 0.5f - g, w * 0.5f + g, h * 0.5f + g, color, w * 0.5f,
@@ -146,19 +168,28 @@ void UiBatch::flush() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.use();
-  glUniform2f(program_.uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_);
-  glUniform1i(program_.uniform("uAtlas"), 0);
+  for (const GlProgram* p : {&flat_, &shapes_, &text_}) {
+    p->use();
+    glUniform2f(p->uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+  }
+  glUniform1i(text_.uniform("uAtlas"), 0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  for (const Segment& seg : segments_) {
+    if (seg.kind == Kind::Flat) glDisable(GL_BLEND);
+    (seg.kind == Kind::Text ? text_ : seg.kind == Kind::Flat ? flat_ : shapes_).use();
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(seg.first), static_cast<GLsizei>(seg.count));
+    if (seg.kind == Kind::Flat) glEnable(GL_BLEND);
+    ++drawCalls_;
+  }
   glBindVertexArray(0);
-  ++drawCalls_;
+  quads_ += static_cast<int>(vertices_.size() / 6);
   vertices_.clear();
+  segments_.clear();
 }
 
 }  // namespace kb

@@ -1,6 +1,6 @@
 #pragma once
 // Everything flat on the screen in one vertex stream: rounded, soft-edged rectangles and
-// distance-field text, drawn in the order they were added with a single draw call per flush.
+// distance-field text, drawn in the order they were added (one draw call per run of the same kind).
 #include <epoxy/gl.h>
 
 #include <vector>
@@ -34,23 +34,31 @@ class UiBatch {
   void flush();
 
   int drawCalls() const { return drawCalls_; }
+  int quadsDrawn() const { return quads_; }
 
  private:
   struct Vertex {
     float x, y, u, v;
     float r, g, b, a;
     float p0, p1, p2, p3;  // rect: half size, radius, softness; glyph: font pixel size
-    float mode;            // 0 rectangle, 1 glyph, 2 outline (p3 = thickness)
+    float mode;            // 0 rectangle, 1 glyph, 2 outline (p3 = thickness), 3 solid square panel
   };
   void quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, const Color& c, float p0,
             float p1, float p2, float p3, float mode);
 
   const Font& font_;
-  GlProgram program_;
+  enum class Kind { Flat, Shape, Text };
+  struct Segment {
+    std::size_t first, count;
+    Kind kind;
+  };
+  GlProgram flat_, shapes_, text_;
+  std::vector<Segment> segments_;
   GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
   std::vector<Vertex> vertices_;
   int width_ = 1, height_ = 1;
   int drawCalls_ = 0;
+  int quads_ = 0;
 };
 
 }  // namespace kb

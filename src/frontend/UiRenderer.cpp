@@ -77,7 +77,7 @@ void UiRenderer::drawElement(const UiElement& e, const UiLook& look, const Vec2&
     c = Color(glm::min(Vec3(c) * shade, Vec3(1.0f)), c.a);
     if (o.getComponent<Button>() || o.getComponent<PressControl>()) {
       // A soft shadow under controls lifts them off the scene behind.
-      if (!pressed) batch_.rect(r.x, r.y + 3.0f * s, r.w, r.h, Color(0, 0, 0, 0.35f * c.a), radius, 10.0f * s);
+      if (!pressed && c.a > 0.95f) batch_.rect(r.x, r.y + 3.0f * s, r.w, r.h, Color(0, 0, 0, 0.35f), radius, 10.0f * s);
       batch_.rect(r.x, r.y, r.w, r.h, c, radius);
       batch_.outline(r.x, r.y, r.w, r.h, Color(1, 1, 1, 0.18f * c.a), radius, std::max(1.0f, 1.5f * s));
     } else if (img->sprite.empty()) {
