@@ -46,12 +46,23 @@ TEST_F(MenuFlow, SplashToMainMenuToLevelSelectToTheFirstMatch) {
   }
 }
 
-TEST_F(MenuFlow, LevelSelectOpensWhatTheCareerUnlockedAndLeadsBack) {
+TEST_F(MenuFlow, LevelSelectOpensWhatTheCareerUnlockedShowsTheBestAndLeadsBack) {
   ask({{"cmd", "store_put"}, {"key", "Level4"}, {"int", 1}});
+  ask({{"cmd", "store_put"}, {"key", "0"}, {"text", "640"}});
   load("World1");
   frames(1);
   EXPECT_EQ(get("text=4#Button", "interactable"), true);
   EXPECT_EQ(get("text=3#Button", "interactable"), false);
+
+  // The training best, beside the list and on its panel.
+  EXPECT_EQ(get("Select/Header/Best#Label", "text"), "640");
+  click("text=Best score");
+  frames(1);
+  EXPECT_EQ(get("Select/BestPanel", "active"), true);
+  EXPECT_EQ(get("Select/BestPanel/Box/Best#Label", "text"), "640");
+  click("text=Close");
+  frames(1);
+  EXPECT_EQ(get("Select/BestPanel", "active"), false);
 
   click("text=Back");
   EXPECT_EQ(until("MainMenu", 0.5)["scene"], "MainMenu");
