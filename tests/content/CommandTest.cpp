@@ -1,9 +1,10 @@
 // The menus through the real command, as a tester drives the built game: `kickbout automate`
 // from the splash screen into the level select and the first match, with progress on disk.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,14 +34,34 @@ struct Command : ::testing::Test {
       std::ofstream in(dir / "in.jsonl");
       for (const auto& c : commands) in << c << '\n';
     }
-    // Every path here is the test's own, quoted for the shell that std::system uses.
-    const std::string cmd = "'" + binary.string() + "' automate --data-dir '" + (dir / "data").string() + "' < '" +
-                            (dir / "in.jsonl").string() + "' > '" + (dir / "out.jsonl").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(run(binary, {"automate", "--data-dir", (dir / "data").string()}, dir / "in.jsonl", dir / "out.jsonl"), 0);
     std::vector<Json> answers;
     std::ifstream out(dir / "out.jsonl");
     for (std::string line; std::getline(out, line);) answers.push_back(Json::parse(line, nullptr, false));
     return answers;
+  }
+
+  // Runs the program with its arguments as a vector (no shell), standard input and output on
+  // files; its exit status.
+  static int run(const fs::path& program, const std::vector<std::string>& args, const fs::path& in,
+                 const fs::path& out) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int i = ::open(in.c_str(), O_RDONLY);
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (i < 0 || o < 0) ::_exit(126);
+      ::dup2(i, 0);
+      ::dup2(o, 1);
+      ::dup2(o, 2);
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   fs::path dir;
