@@ -42,17 +42,18 @@ struct Command : ::testing::Test {
   }
 
   // Runs the program with its arguments as a vector (no shell), standard input and output on
-  // files; its exit status.
+  // files (standard error beside the output, as OUT.err); its exit status.
   static int run(const fs::path& program, const std::vector<std::string>& args, const fs::path& in,
                  const fs::path& out) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       const int i = ::open(in.c_str(), O_RDONLY);
       const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (i < 0 || o < 0) ::_exit(126);
+      const int e = ::open((out.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (i < 0 || o < 0 || e < 0) ::_exit(126);
       ::dup2(i, 0);
       ::dup2(o, 1);
-      ::dup2(o, 2);
+      ::dup2(e, 2);
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
