@@ -373,7 +373,8 @@ def main_menu():
                        "erasing progress (everything only after a question), quit and the ad banner.",
             "objects": [
                 camera(),
-                canvas("Menu", backdrop() + [confirm] + title("KICKBOUT", "Main menu") + [play, side, banner]),
+                # The banner's buttons come before the question too, so its dimmed backdrop covers them.
+                canvas("Menu", backdrop() + [banner, confirm] + title("KICKBOUT", "Main menu") + [play, side]),
                 obj("Music", None, [music("menuMusic")]),
             ]}
 

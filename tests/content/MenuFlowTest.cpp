@@ -3,6 +3,7 @@
 #include "content/ContentFixture.h"
 #include "platform/app/App.h"
 #include "platform/social/SocialService.h"
+#include "platform/ui/UiSystem.h"
 
 namespace kb {
 namespace {
@@ -158,6 +159,56 @@ TEST_F(MenuFlow, LeaderboardPrivacyAndBannerButtonsReachTheirServices) {
   frames(1);
   EXPECT_EQ(get("Menu/Ads#AdController", "bannerShowing"), false);
   EXPECT_EQ(unexpectedLog(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace kb
+
+namespace kb {
+namespace {
+
+// Taps where a finger would land, through the UI's own hit test rather than the console's target.
+struct Pointers : test::ContentTest {
+  GameObject* under(const std::string& path) {
+    GameObject* o = engine->scene().findByPath(path);
+    EXPECT_NE(o, nullptr) << path;
+    if (!o) return nullptr;
+    auto r = UiSystem::current()->screenRect(*o);
+    EXPECT_TRUE(r.has_value()) << path;
+    return r ? UiSystem::current()->hitTest(r->center()) : nullptr;
+  }
+};
+
+TEST_F(Pointers, TheQuestionCoversEveryOtherMenuButton) {
+  load("MainMenu");
+  frames(1);
+  GameObject* erase = engine->scene().findByPath("Menu/Side/Progress/EraseAll");
+  GameObject* banner = engine->scene().findByPath("Menu/Ads/ShowBanner");
+  EXPECT_EQ(under("Menu/Side/Progress/EraseAll"), erase);
+  EXPECT_EQ(under("Menu/Ads/ShowBanner"), banner);
+  click("text=Erase everything\u2026");
+  frames(1);
+  EXPECT_EQ(under("Menu/Ads/ShowBanner"), nullptr) << "the dimmed backdrop takes the tap";
+  EXPECT_EQ(under("Menu/ConfirmErase/Box/Cancel"), engine->scene().findByPath("Menu/ConfirmErase/Box/Cancel"));
+}
+
+TEST_F(Pointers, LockCoversNeverSwallowATapOnAnOpenMatch) {
+  for (int n = 2; n <= 6; ++n) ask({{"cmd", "store_put"}, {"key", "Level" + std::to_string(n)}, {"int", 1}});
+  load("World1");
+  frames(1);
+  for (int n = 1; n <= 6; ++n) {
+    const std::string path = get("text=" + std::to_string(n), "path").get<std::string>();
+    EXPECT_EQ(under(path), engine->scene().findByPath(path)) << n;
+  }
+}
+
+TEST_F(Pointers, TargetsCanBeTappedWhereTheyAre) {
+  load("Training");
+  step(3.5);
+  GameObject* spawner = engine->scene().findByPath("HUD/Targets");
+  ASSERT_FALSE(spawner->children().empty());
+  GameObject* target = spawner->children().front().get();
+  EXPECT_EQ(under(target->path()), target);
 }
 
 }  // namespace
