@@ -244,10 +244,11 @@ def taunt_clip():
 def flex_clip():
     # The double-biceps pose, held, with a little bounce of the chest.
     return {"length": 1.8, "loop": False, "bones": {
-        "lUpperArm": {"rotation": keys((0, -40, 0, 10), (0.35, 0, 0, 85), (1.4, 0, 0, 85), (1.8, -40, 0, 10))},
-        "rUpperArm": {"rotation": keys((0, -30, 0, -10), (0.35, 0, 0, -85), (1.4, 0, 0, -85), (1.8, -30, 0, -10))},
-        "lForearm": {"rotation": keys((0, -110, 0, 0), (0.35, 0, 0, 100), (1.4, 0, 0, 100), (1.8, -110, 0, 0))},
-        "rForearm": {"rotation": keys((0, -125, 0, 0), (0.35, 0, 0, -100), (1.4, 0, 0, -100), (1.8, -125, 0, 0))},
+        # Upper arms out to the sides, forearms up: a negative roll takes the left arm outwards.
+        "lUpperArm": {"rotation": keys((0, -40, 0, 10), (0.35, 0, 0, -85), (1.4, 0, 0, -85), (1.8, -40, 0, 10))},
+        "rUpperArm": {"rotation": keys((0, -30, 0, -10), (0.35, 0, 0, 85), (1.4, 0, 0, 85), (1.8, -30, 0, -10))},
+        "lForearm": {"rotation": keys((0, -110, 0, 0), (0.35, 0, 0, -100), (1.4, 0, 0, -100), (1.8, -110, 0, 0))},
+        "rForearm": {"rotation": keys((0, -125, 0, 0), (0.35, 0, 0, 100), (1.4, 0, 0, 100), (1.8, -125, 0, 0))},
         "chest": {"rotation": keys((0, 0, 0, 0), (0.6, -8, 0, 0), (0.9, 0, 0, 0), (1.2, -8, 0, 0), (1.8, 0, 0, 0))},
     }}
 
