@@ -205,7 +205,12 @@ bool Frontend::runScript() {
   while (!quit && std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
     const std::string answer = console.handle(line, quit);
-    if (answer.find("\"ok\":false") != std::string::npos) std::cerr << "kickbout: script: " << answer << '\n';
+    // A command that fails means the picture would not show what the script asked for.
+    const Json reply = Json::parse(answer, nullptr, false);
+    if (!reply.is_object() || !reply.value("ok", false)) {
+      std::cerr << "kickbout: script " << options_.script << ": " << line << " -> " << answer << '\n';
+      return false;
+    }
   }
   return true;
 }

@@ -62,15 +62,17 @@ void main() {
   }
   vec4 w = m * vec4(p, 1.0);
   gl_Position = uViewProj * w;
-  vShadow = uLightViewProj * w;
   vAlpha = iColor.a;
   if (uLit == 0) {
+    vShadow = vec4(0.0);
     vBase = vec3(0.0);
     vSun = vec3(0.0);
     vFog = 0.0;
     return;
   }
   n = normalize(mat3(m) * n);
+  // Looked up a little off the surface, so a face never shadows itself in stripes.
+  vShadow = uLightViewProj * (w + vec4(n * 0.04, 0.0));
   vec3 l = -uSunDir;
   float ndl = max(dot(n, l), 0.0);
   vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
@@ -345,9 +347,9 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
   // Shapes, sorted by mesh and by whether they are see-through; the far and the unseen left out.
   cullViewProj_ = view_.projection * view_.view;
   {
-    // The point the camera looks at: where its forward ray meets the ground, or 10 m ahead.
+    // The point the camera looks at: where its forward ray meets the ground, at most 12 m ahead.
     const Vec3 fwd = -Vec3(view_.view[0][2], view_.view[1][2], view_.view[2][2]);
-    const float t = fwd.y < -0.05f ? std::min(view_.eye.y / -fwd.y, 25.0f) : 10.0f;
+    const float t = fwd.y < -0.05f ? std::min(view_.eye.y / -fwd.y, 12.0f) : 12.0f;
     focus_ = view_.eye + fwd * t;
   }
   for (int k = 0; k < kSlots; ++k) {
@@ -525,7 +527,7 @@ void SceneRenderer::addShape(const Shape& s) {
   const Vec3 extent = s.size * scale;
   // Only what stands near where the camera looks casts: the fighters, the ring's posts and ropes.
   if (s.color.a >= 0.999f && std::max({extent.x, extent.y, extent.z}) < 6.0f &&
-      glm::distance(centre, focus_) < 9.0f)
+      glm::distance(centre, focus_) < 10.0f)
     casters_[slot].push_back(in);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 // The house style of everything the frontend draws itself.
 const Color kInk{0.06f, 0.07f, 0.10f, 1.0f};
-const Color kPanel{0.11f, 0.13f, 0.18f, 0.97f};
+const Color kPanel{0.11f, 0.13f, 0.18f, 1.0f};
 const Color kRow{1.0f, 1.0f, 1.0f, 0.05f};
 const Color kText{0.94f, 0.95f, 0.97f, 1.0f};
 const Color kDim{0.62f, 0.66f, 0.72f, 1.0f};

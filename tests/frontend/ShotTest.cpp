@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "frontend/Frontend.h"
@@ -120,6 +122,66 @@ TEST_F(Shot, AnUnknownSceneFailsWithoutAPicture) {
   EXPECT_NE(shoot("NoSuchScene", 0.0), 0);
   EXPECT_FALSE(fs::exists(dir_ / "shot.png"));
 }
+
+}  // namespace
+}  // namespace kb
+
+namespace kb {
+namespace {
+
+// The main screens of the game, shot as a player reaches them (a script plays the part of the
+// player where a screen needs one). With KB_SHOT_DIR set, the pictures are kept there at
+// 1280x720 (that is how docs/screenshots is made).
+struct Screen {
+  const char* name;
+  const char* scene;
+  double at;
+  const char* script;  // under data/shots, or ""
+};
+
+class MainScreens : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(MainScreens, AreNotBlank) {
+  const Screen& s = GetParam();
+  const char* keep = std::getenv("KB_SHOT_DIR");
+  const fs::path dir = keep ? fs::path(keep) : fs::temp_directory_path() / ("kb_screens_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  FrontendOptions o;
+  o.firstScene = s.scene;
+  o.screenshot = (dir / (std::string(s.name) + ".png")).string();
+  o.at = s.at;
+  o.width = keep ? 1280 : 640;
+  o.height = keep ? 720 : 360;
+  if (*s.script) o.script = (kData / "shots" / s.script).string();
+  ASSERT_EQ(runFrontend(o), 0);
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(o.screenshot.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  Picture pic;
+  pic.width = w;
+  pic.height = h;
+  pic.rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
+  stbi_image_free(px);
+  EXPECT_GT(brightnessVariance(pic), 100.0) << s.name;
+  EXPECT_GT(distinctColours(pic), 30) << s.name;
+  if (!keep) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, MainScreens,
+                         ::testing::Values(Screen{"splash", "Splash", 1.0, ""}, Screen{"main-menu", "MainMenu", 0.5, ""},
+                                           Screen{"level-select", "World1", 0.5, ""},
+                                           Screen{"career-corridor", "Level1", 2.0, ""},
+                                           Screen{"ring-walk", "enterRing", 4.0, ""},
+                                           Screen{"bout", "Match1", 0.0, "bout.jsonl"},
+                                           Screen{"replay", "Match1", 0.0, "replay.jsonl"},
+                                           Screen{"win-panel", "Match1", 0.0, "win.jsonl"},
+                                           Screen{"training", "Training", 3.0, ""},
+                                           Screen{"leaderboard", "MainMenu", 0.0, "leaderboard.jsonl"}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });
 
 }  // namespace
 }  // namespace kb
