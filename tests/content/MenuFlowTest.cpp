@@ -3,6 +3,7 @@
 #include "content/ContentFixture.h"
 #include "platform/app/App.h"
 #include "platform/social/SocialService.h"
+#include "platform/automation/Selector.h"
 #include "platform/ui/UiSystem.h"
 
 namespace kb {
@@ -169,12 +170,20 @@ namespace {
 
 // Taps where a finger would land, through the UI's own hit test rather than the console's target.
 struct Pointers : test::ContentTest {
-  GameObject* under(const std::string& path) {
-    GameObject* o = engine->scene().findByPath(path);
-    EXPECT_NE(o, nullptr) << path;
+  // The object a console selector picks ("text=3": the button labelled 3, though every button of
+  // the list has the same name and path).
+  GameObject* pick(const std::string& selector) {
+    std::string error;
+    GameObject* o = selectFirst(engine->scene(), selector, error).object;
+    EXPECT_NE(o, nullptr) << selector << " " << error;
+    return o;
+  }
+  GameObject* under(const std::string& path) { return under(engine->scene().findByPath(path)); }
+  GameObject* under(GameObject* o) {
+    EXPECT_NE(o, nullptr);
     if (!o) return nullptr;
     auto r = UiSystem::current()->screenRect(*o);
-    EXPECT_TRUE(r.has_value()) << path;
+    EXPECT_TRUE(r.has_value()) << o->path();
     return r ? UiSystem::current()->hitTest(r->center()) : nullptr;
   }
 };
@@ -197,8 +206,29 @@ TEST_F(Pointers, LockCoversNeverSwallowATapOnAnOpenMatch) {
   load("World1");
   frames(1);
   for (int n = 1; n <= 6; ++n) {
-    const std::string path = get("text=" + std::to_string(n), "path").get<std::string>();
-    EXPECT_EQ(under(path), engine->scene().findByPath(path)) << n;
+    GameObject* b = pick("text=" + std::to_string(n));
+    EXPECT_EQ(under(b), b) << n;
+  }
+}
+
+TEST_F(Pointers, TheListReadsOneToSixteenInTwoRowsOnScreen) {
+  load("World1");
+  frames(1);
+  auto rectOf = [&](int n) {
+    GameObject* o = pick("text=" + std::to_string(n));
+    return o ? UiSystem::current()->screenRect(*o).value_or(ScreenRect{}) : ScreenRect{};
+  };
+  const ScreenRect screen{0, 0, 1280, 720};
+  for (int n = 1; n <= 16; ++n) {
+    const ScreenRect r = rectOf(n);
+    EXPECT_TRUE(screen.contains({r.x, r.y}) && screen.contains({r.x + r.w - 1, r.y + r.h - 1})) << n << " is on screen";
+    EXPECT_GE(r.w, 100.0f) << "big enough to tap: " << n;
+    if (n % 8 != 1) {
+      EXPECT_GT(r.x, rectOf(n - 1).x) << n << " right of " << n - 1;
+    }
+    if (n > 8) {
+      EXPECT_GT(r.y, rectOf(n - 8).y) << n << " below " << n - 8;
+    }
   }
 }
 

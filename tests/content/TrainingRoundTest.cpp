@@ -8,11 +8,12 @@ namespace kb {
 namespace {
 
 struct TrainingRound : test::ContentTest {
-  // The path of the newest target on screen that has had a frame to start, or "".
+  // The path of the oldest target on screen, or "". Every target has the same name, so a path
+  // always names the oldest one; that is the one a console click on it reaches.
   std::string targetToTap() {
     GameObject* spawner = engine->scene().findByPath("HUD/Targets");
     if (!spawner || spawner->children().empty()) return "";
-    GameObject* t = spawner->children().back().get();
+    GameObject* t = spawner->children().front().get();
     if (t->destroyRequested()) return "";
     return t->path();
   }
