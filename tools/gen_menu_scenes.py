@@ -362,8 +362,9 @@ def main_menu():
         ]),
     ], active=False)
 
-    banner = obj("Ads", None, [rect((1280, 50), (0.5, 0), (0.5, 0)), {"type": "AdController",
-                                                                        "sceneBuildIndex": "World1"}], [
+    # The main menu shows a banner only; it requests no interstitial, so its controller names no
+    # scene to go on to.
+    banner = obj("Ads", None, [rect((1280, 50), (0.5, 0), (0.5, 0)), {"type": "AdController"}], [
         button("ShowBanner", "Show ad banner", [bind("Menu/Ads#AdController", "requestBanner")], "secondary",
                (220, 40), (-130, 70), size=20),
         button("HideBanner", "Hide ad banner", [bind("Menu/Ads#AdController", "DestroyBanner")], "secondary",
