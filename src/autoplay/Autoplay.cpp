@@ -52,7 +52,7 @@ GameObject* findShown(Scene& s, const std::string& path) {
   return o && o->activeInHierarchy() ? o : nullptr;
 }
 
-// A button that leads to `scene` through a scene-changing behaviour (its `sceneBuildIndex`).
+// A button that leads to `scene`: bound to a scene change whose behaviour names it.
 GameObject* buttonTo(Scene& s, const std::string& scene) {
   GameObject* found = nullptr;
   s.forEachObject([&](GameObject& o) {
@@ -61,7 +61,7 @@ GameObject* buttonTo(Scene& s, const std::string& scene) {
     if (!b || !b->interactable) return;
     for (const auto& bind : b->onClick) {
       GameObject* t = bind.target.get();
-      if (!t) continue;
+      if (!t || (bind.op != "RefreshLevel" && bind.op != "ReqInstertitial")) continue;
       for (const auto& c : t->components()) {
         const TypeInfo* info = c->type();
         const FieldInfo* f = info ? info->field("sceneBuildIndex") : nullptr;
@@ -204,12 +204,11 @@ void Autoplay::inMenu() {
   nextAction_ = now() + 0.5;
   Scene& s = engine_.scene();
   if (sceneName_ == "MainMenu") {
+    if (press("text=Career")) return;
     if (GameObject* b = buttonTo(s, "World1")) {
       const int id = nextPointer_++;
       engine_.input().push(PointerDown{id, Vec2{0.0f}, Handle<GameObject>(b)});
       engine_.input().push(PointerUp{id});
-    } else {
-      press("text=Career") || press("text=CAREER");
     }
   } else if (sceneName_ == "World1") {
     press("text=" + std::to_string(wins_ + 1));
@@ -239,6 +238,28 @@ void Autoplay::inBout() {
   GameObject* them = f->EnemyTarget.get();
   const Opponent opp = currentOpponent();
 
+  GameObject* win = findShown(s, "WinPanel");
+  GameObject* lose = findShown(s, "LosePanel");
+  if (win || lose || panelSeen_ >= 0) {
+    if (panelSeen_ < 0) {
+      panelSeen_ = now();
+      releaseAll();
+      finishBout(win != nullptr);
+    }
+    if (now() - panelSeen_ < kPanelWait || now() < nextAction_) return;
+    nextAction_ = now() + 2.0;
+    if (win) {
+      if (wins_ >= opt_.matches || sceneName_ == "Match16" || sceneName_ == "BoutConsole") {
+        done_ = true;
+        return;
+      }
+      press("text=Next match");
+    } else if (lose) {
+      press("text=Retry");
+    }
+    return;
+  }
+
   if (!bout_) {
     bout_ = BoutReport{};
     bout_->scene = sceneName_;
@@ -266,27 +287,6 @@ void Autoplay::inBout() {
     b.farthestFromCentre = std::max({b.farthestFromCentre, std::abs(p.x), std::abs(p.z)});
   }
 
-  GameObject* win = findShown(s, "WinPanel");
-  GameObject* lose = findShown(s, "LosePanel");
-  if (win || lose) {
-    if (panelSeen_ < 0) {
-      panelSeen_ = now();
-      releaseAll();
-      finishBout(win != nullptr);
-    }
-    if (now() - panelSeen_ < kPanelWait || now() < nextAction_) return;
-    nextAction_ = now() + 2.0;
-    if (win) {
-      if (wins_ >= opt_.matches || sceneName_ == "Match16" || sceneName_ == "BoutConsole") {
-        done_ = true;
-        return;
-      }
-      press("text=Next match");
-    } else {
-      press("text=Retry");
-    }
-    return;
-  }
   b.longestQuiet = std::max(b.longestQuiet, now() - lastBlow_);
   if (now() - sceneStart_ > 900.0) {
     out_ << "autoplay: the bout in \"" << sceneName_ << "\" did not end\n";
@@ -317,7 +317,8 @@ void Autoplay::inBout() {
   } else {
     press("binds=fighterController." + move);
   }
-  nextAction_ = now() + 0.05;
+  // Now and then the bot takes a moment before its next strike, and the opponent's blows land.
+  nextAction_ = now() + (moveCount_ % 5 == 0 ? 0.8 : 0.05);
 }
 
 void Autoplay::finishBout(bool won) {

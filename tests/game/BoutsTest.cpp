@@ -38,8 +38,8 @@ TEST_P(Bouts, TheBotWins) {
   EXPECT_EQ(b.knockdownsGiven, 2);
   EXPECT_GE(b.blowsLanded, 2 * 19) << "two knockdowns, each from full health";
   expectFair(b);
-  std::printf("[bot]     %s %s won in %.1f s, knockdowns %d-%d\n", c.scene, c.opponent, b.seconds, b.knockdownsGiven,
-              b.knockdownsTaken);
+  std::printf("[bot]     %s %s won in %.1f s, knockdowns %d-%d, blows %d-%d\n", c.scene, c.opponent, b.seconds,
+              b.knockdownsGiven, b.knockdownsTaken, b.blowsLanded, b.blowsTaken);
 }
 
 TEST_P(Bouts, APassivePlayerLoses) {
