@@ -9,6 +9,7 @@
 #include "platform/automation/ConsoleDemo.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/core/SceneEvents.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiTypes.h"
 #include "presentation/PresentationTypes.h"
@@ -18,6 +19,7 @@
 namespace kb {
 
 void registerAllTypes() {
+  registerCoreTypes();
   registerRenderTypes();
   registerPhysicsTypes();
   registerAnimTypes();

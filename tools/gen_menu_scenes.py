@@ -362,20 +362,16 @@ def main_menu():
         ]),
     ], active=False)
 
-    # The main menu shows a banner only; it requests no interstitial, so its controller names no
-    # scene to go on to.
-    banner = obj("Ads", None, [rect((1280, 50), (0.5, 0), (0.5, 0)), {"type": "AdController"}], [
-        button("ShowBanner", "Show ad banner", [bind("Menu/Ads#AdController", "requestBanner")], "secondary",
-               (220, 40), (-130, 70), size=20),
-        button("HideBanner", "Hide ad banner", [bind("Menu/Ads#AdController", "DestroyBanner")], "secondary",
-               (220, 40), (130, 70), size=20),
-    ])
+    # The main menu shows a banner only, requested as the menu starts; it requests no interstitial,
+    # so its controller names no scene to go on to. The controller's end takes the banner down.
+    banner = obj("Ads", None, [rect((1280, 50), (0.5, 0), (0.5, 0)), {"type": "AdController"},
+                               {"type": "SceneEvents",
+                                "onStart": [bind("Menu/Ads#AdController", "requestBanner")]}])
 
     return {"comment": "The main menu: career, training, tutorial, leaderboard, privacy policy, the two ways of "
                        "erasing progress (everything only after a question), quit and the ad banner.",
             "objects": [
                 camera(),
-                # The banner's buttons come before the question too, so its dimmed backdrop covers them.
                 canvas("Menu", backdrop() + [banner, confirm] + title("KICKBOUT", "Main menu") + [play, side]),
                 obj("Music", None, [music("menuMusic")]),
             ]}

@@ -152,11 +152,11 @@ TEST_F(MenuFlow, LeaderboardPrivacyAndBannerButtonsReachTheirServices) {
   EXPECT_EQ(social.showCalls(), 1u);
 
   EXPECT_EQ(get("Menu/Ads#AdController", "bannerId"), Settings::text("ads.bannerUnitId"));
-  click("text=Show ad banner");
+  // The menu asks for its banner as it starts. The house network fills most requests; with the
+  // fixed seed this one is filled.
   step(3.0);
-  // The house network fills most requests; with the fixed seed this one is filled.
   EXPECT_EQ(get("Menu/Ads#AdController", "bannerShowing"), true);
-  click("text=Hide ad banner");
+  ask({{"cmd", "call"}, {"target", "Menu/Ads#AdController"}, {"op", "DestroyBanner"}});
   frames(1);
   EXPECT_EQ(get("Menu/Ads#AdController", "bannerShowing"), false);
   EXPECT_EQ(unexpectedLog(), std::vector<std::string>{});
@@ -192,12 +192,12 @@ TEST_F(Pointers, TheQuestionCoversEveryOtherMenuButton) {
   load("MainMenu");
   frames(1);
   GameObject* erase = engine->scene().findByPath("Menu/Side/Progress/EraseAll");
-  GameObject* banner = engine->scene().findByPath("Menu/Ads/ShowBanner");
+  GameObject* career = pick("text=Career");
   EXPECT_EQ(under("Menu/Side/Progress/EraseAll"), erase);
-  EXPECT_EQ(under("Menu/Ads/ShowBanner"), banner);
+  EXPECT_EQ(under(career), career);
   click("text=Erase everything\u2026");
   frames(1);
-  EXPECT_EQ(under("Menu/Ads/ShowBanner"), nullptr) << "the dimmed backdrop takes the tap";
+  EXPECT_EQ(under(career), nullptr) << "the dimmed backdrop takes the tap";
   EXPECT_EQ(under("Menu/ConfirmErase/Box/Cancel"), engine->scene().findByPath("Menu/ConfirmErase/Box/Cancel"));
 }
 
