@@ -1,6 +1,7 @@
 #include "frontend/AudioDevice.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/app/Settings.h"
@@ -8,9 +9,28 @@
 
 namespace kb {
 
+namespace {
+
+// A machine with no sound card and no sound server: asking ALSA anyway only fills stderr.
+bool noSoundHardware() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists("/dev/snd", ec) || std::getenv("PULSE_SERVER")) return false;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
+    if (fs::exists(fs::path(run) / "pulse" / "native", ec) || fs::exists(fs::path(run) / "pipewire-0", ec)) return false;
+  return true;
+}
+
+}  // namespace
+
 AudioDevice::AudioDevice(Mixer& mixer) : mixer_(mixer) {
-  if (tryOpen()) return;
-  const std::string why = SDL_GetError();
+  std::string why;
+  if (!std::getenv("SDL_AUDIODRIVER") && noSoundHardware()) {
+    why = "no sound card found";
+  } else {
+    if (tryOpen()) return;
+    why = SDL_GetError();
+  }
   if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   silent_ = true;

@@ -28,6 +28,17 @@ std::string shorten(std::string s, std::size_t n) {
 
 bool DebugOverlay::handle(const SDL_Event& e, const Vec2& scale) {
   if (!visible_) return false;
+  if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_PAGEDOWN || e.key.keysym.sym == SDLK_PAGEUP)) {
+    // Page keys walk the selection through the tree and keep it in view.
+    int at = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+      if (rows_[i].object == selected_.get()) at = static_cast<int>(i);
+    at = std::clamp(at + (e.key.keysym.sym == SDLK_PAGEDOWN ? 1 : -1), 0, std::max(0, static_cast<int>(rows_.size()) - 1));
+    if (!rows_.empty()) selected_ = rows_[static_cast<std::size_t>(at)].object;
+    if (at < scroll_) scroll_ = at;
+    if (at >= scroll_ + visibleRows_) scroll_ = at - visibleRows_ + 1;
+    return true;
+  }
   if (e.type == SDL_MOUSEWHEEL) {
     scroll_ = std::max(0, scroll_ - e.wheel.y * 3);
     return true;
@@ -77,6 +88,16 @@ void DebugOverlay::draw(UiBatch& batch, Engine& engine, int width, int height, d
              panelY_ + rowHeight_ * 0.9f, size, kAccent, true);
   listTop_ = panelY_ + rowHeight_ * 1.3f;
   const int visibleRows = static_cast<int>((panelH_ - (listTop_ - panelY_)) / rowHeight_);
+  visibleRows_ = visibleRows;
+  if (!selected_) {
+    // Until the player picks one: the first object that runs game code.
+    for (const Row& r : rows_)
+      if (std::any_of(r.object->components().begin(), r.object->components().end(),
+                      [](const auto& c) { return c->alive() && c->type() && c->type()->isBehaviour; })) {
+        selected_ = r.object;
+        break;
+      }
+  }
   scroll_ = std::clamp(scroll_, 0, std::max(0, static_cast<int>(rows_.size()) - visibleRows));
   for (int i = 0; i < visibleRows && scroll_ + i < static_cast<int>(rows_.size()); ++i) {
     const Row& r = rows_[static_cast<std::size_t>(scroll_ + i)];

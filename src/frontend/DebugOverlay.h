@@ -2,7 +2,7 @@
 // F1: frame time and renderer counts, the object tree of the running scene, and every reflected
 // field of the selected object (the same reflection the automation console reads). Trigger
 // volumes are drawn as wireframes by the scene renderer while this is shown. Click a row to
-// select it; the wheel scrolls the tree.
+// select it, or walk the selection with Page Up and Page Down; the wheel scrolls the tree.
 #include <SDL.h>
 
 #include <vector>
@@ -34,6 +34,7 @@ class DebugOverlay {
   Handle<GameObject> selected_;
   std::vector<Row> rows_;
   int scroll_ = 0;
+  int visibleRows_ = 1;
   float rowHeight_ = 18.0f;
   float panelX_ = 0, panelY_ = 0, panelW_ = 0, panelH_ = 0, listTop_ = 0;
   double smoothedMs_ = 0.0;
