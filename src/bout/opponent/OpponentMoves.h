@@ -1,7 +1,6 @@
 #pragma once
-// Mechanics every opponent kind shares: measuring and turning toward the player, the health
-// arithmetic of a blow, and the end-of-match view. Each kind keeps its own statics and its own
-// per-frame rules; only these steps are common.
+// Steps of the per-frame rules every opponent kind shares: measuring and turning toward the
+// player, and the health arithmetic of a blow. Each kind keeps its own per-frame rules.
 #include "bout/SceneRefs.h"
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
@@ -27,30 +26,6 @@ inline float measure(const Transform& self, const Handle<GameObject>& player, Ve
 // the frame time.
 inline void turnToward(Transform& self, const Vec3& direction, float fraction) {
   self.setRotation(slerp(self.rotation(), lookRotation(direction, kUp), fraction));
-}
-
-// Takes `damage` off `health` and shows it on the bar; true when the blow knocks down.
-inline bool takeDamage(int& health, const Handle<Slider>& bar, int damage) {
-  health -= damage;
-  bout::showHealth(bar, health);
-  return health <= kKnockdownAt;
-}
-
-inline void fullHealth(int& health, const Handle<Slider>& bar) {
-  health = kFullHealth;
-  bout::showHealth(bar, health);
-}
-
-// The lost-match view on the opponent's side: music off, the opponent's object away, its end
-// panel shown. Doing it twice changes nothing more.
-inline void endOfMatchView(const Handle<GameObject>& BgMusic, const Handle<GameObject>& BgMusic1,
-                           const Handle<GameObject>& BgMusic2, const Handle<GameObject>& enemyOff,
-                           const Handle<GameObject>& LevelComplete) {
-  bout::hide(BgMusic2);
-  bout::hide(BgMusic1);
-  bout::hide(BgMusic);
-  bout::hide(enemyOff);
-  bout::show(LevelComplete);
 }
 
 }  // namespace kb::opponent

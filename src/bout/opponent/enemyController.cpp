@@ -1,8 +1,5 @@
 #include "bout/opponent/enemyController.h"
 
-#include "bout/opponent/OpponentMoves.h"
-#include "bout/referee/GameContollers.h"
-
 namespace kb {
 
 using bout::clearTrigger;
@@ -11,13 +8,9 @@ using bout::setTrigger;
 Handle<Animator> enemyController::anim2;
 Handle<enemyController> enemyController::instance;
 
-void enemyController::awake() {
-  if (!instance) instance = this;
-}
-
 void enemyController::start() {
   m_Rigidbody = gameObject().getComponent<RigidBody>();
-  anim2 = gameObject().getComponent<Animator>();
+  OpponentBase::start();
   if (RigidBody* body = m_Rigidbody.get()) body->setConstraints(kStartingFreeze);
 }
 
@@ -92,59 +85,12 @@ void enemyController::update() {
     clearTrigger(anim2, "back");
 }
 
-void enemyController::blow(int damage, const char* first, const char* second) {
-  // Every reported blow counts, whatever the opponent is doing, even while it is down.
-  bout::play(hit2, 1);
-  setTrigger(anim2, first);
-  if (opponent::takeDamage(enemyHealth, enemyHB, damage)) {
-    enemyKnockOut();
-    return;
-  }
-  clearTrigger(anim2, "Idle");
-  setTrigger(anim2, second);
-}
-
-void enemyController::enemyReact() { blow(opponent::kHeadDamage, "Reaction", "headHit"); }
-void enemyController::stomachReact() { blow(opponent::kBodyDamage, "Stomach", "Stomach"); }
-
-void enemyController::enemyKnockOut() {
-  GameContollers::allowMovement = false;
-  opponent::fullHealth(enemyHealth, enemyHB);
-  setTrigger(anim2, "knockedout");
-  bout::play(knockout);
-  invoke("StartWalking", 7.0);
-  if (GameContollers* referee = GameContollers::instance.get()) referee->scorePlayer();
-  if (GameContollers* referee = GameContollers::instance.get()) referee->onScreenPoints();
-  if (GameContollers* referee = GameContollers::instance.get()) referee->rounds();
-  bout::play(hit1);
-  if (GameContollers::playerScore == 2) {
-    if (GameContollers* referee = GameContollers::instance.get()) referee->doReset2();
-    bout::stop(throwPunchW);
-  } else {
-    startRoutine(resetCharacters());
-  }
-}
-
-Routine enemyController::resetCharacters() {
-  co_await wait(2.0);
-  GameContollers::allowMovement = true;
-}
-
 Routine enemyController::noConstraints() {
   co_await wait(3.0);
   if (RigidBody* body = m_Rigidbody.get()) body->setConstraints(kReleasedFreeze);
   Log::write("noConstraints");
 }
 
-void enemyController::StartWalking() { setTrigger(anim2, "Idle"); }
-void enemyController::MovingNow() { setTrigger(anim2, "forward"); }
 void enemyController::WalkBack() { setTrigger(anim2, "back"); }
-void enemyController::FrontTurnAround() { setTrigger(anim2, "turn"); }
-void enemyController::BackTurnAround() { setTrigger(anim2, "turn"); }
-void enemyController::resetHealth() { opponent::fullHealth(enemyHealth, enemyHB); }
-
-void enemyController::DestroyEndGame() {
-  opponent::endOfMatchView(BgMusic, BgMusic1, BgMusic2, enemyOff, LevelComplete);
-}
 
 }  // namespace kb

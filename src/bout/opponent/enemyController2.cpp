@@ -1,30 +1,9 @@
 #include "bout/opponent/enemyController2.h"
 
-#include "bout/opponent/OpponentMoves.h"
-#include "bout/referee/GameContollers.h"
-
 namespace kb {
-
-using bout::clearTrigger;
-using bout::setTrigger;
 
 Handle<Animator> enemyController2::anim;
 Handle<enemyController2> enemyController2::instance;
-
-void enemyController2::awake() {
-  if (!instance) instance = this;
-}
-
-void enemyController2::start() { anim = gameObject().getComponent<Animator>(); }
-
-bool enemyController2::band(const char* trigger, bool holds) {
-  const bool on = holds && GameContollers::allowMovement;
-  if (on)
-    setTrigger(anim, trigger);
-  else
-    clearTrigger(anim, trigger);
-  return on;
-}
 
 // The limits 2.0 and 1.5 are float constants compared in float; the others are double constants
 // against the distance widened to double.
@@ -41,60 +20,6 @@ void enemyController2::update() {
   band("Knee", d < 2.2);
   band("hook", d < 1.5f);
   band("back", false);
-}
-
-void enemyController2::enemyReact() {
-  bout::play(hit2, 1);
-  setTrigger(anim, "headHit");
-  if (opponent::takeDamage(enemyHealth, enemyHB, opponent::kHeadDamage)) {
-    enemyKnockOut();
-    return;
-  }
-  clearTrigger(anim, "Idle");
-  setTrigger(anim, "headHit");
-}
-
-void enemyController2::stomachReact() {
-  bout::play(hit2, 1);
-  setTrigger(anim, "Stomach");
-  if (opponent::takeDamage(enemyHealth, enemyHB, opponent::kBodyDamage)) {
-    enemyKnockOut();
-    return;
-  }
-  clearTrigger(anim, "Idle");
-  setTrigger(anim, "Stomach");
-}
-
-void enemyController2::enemyKnockOut() {
-  GameContollers::allowMovement = false;
-  opponent::fullHealth(enemyHealth, enemyHB);
-  setTrigger(anim, "knockout");
-  bout::play(knockout);
-  invoke("StartWalking", 7.0);
-  if (GameContollers* referee = GameContollers::instance.get()) referee->scorePlayer();
-  if (GameContollers* referee = GameContollers::instance.get()) referee->onScreenPoints();
-  if (GameContollers* referee = GameContollers::instance.get()) referee->rounds();
-  bout::play(hit1);
-  if (GameContollers::playerScore == 2) {
-    if (GameContollers* referee = GameContollers::instance.get()) referee->doReset2();
-  } else {
-    startRoutine(resetCharacters());
-  }
-}
-
-Routine enemyController2::resetCharacters() {
-  co_await wait(2.0);
-  GameContollers::allowMovement = true;
-}
-
-void enemyController2::StartWalking() { setTrigger(anim, "Idle"); }
-void enemyController2::resetHealth() { opponent::fullHealth(enemyHealth, enemyHB); }
-void enemyController2::FrontTurnAround() { setTrigger(anim, "turn"); }
-void enemyController2::BackTurnAround() { setTrigger(anim, "turn"); }
-void enemyController2::MovingNow() { setTrigger(anim, "forward"); }
-
-void enemyController2::DestroyEndGame() {
-  opponent::endOfMatchView(BgMusic, BgMusic1, BgMusic2, enemyOff, LevelComplete);
 }
 
 }  // namespace kb

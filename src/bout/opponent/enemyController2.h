@@ -2,73 +2,40 @@
 // The second opponent kind: other attacks at other distances. Unlike the first kind it keeps
 // choosing in every frame, in any animation state and also while down (with movement frozen every
 // band is cleared), and it walks in by itself: each frame asks for "forward" ten seconds later.
-#include "platform/anim/Animator.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/Math.h"
-#include "platform/ui/Slider.h"
+#include "bout/opponent/OpponentBase.h"
 
 namespace kb {
 
-class enemyController2 : public Behaviour {
- public:
-  Handle<GameObject> playerTransform;  // the player fighter
-
- private:
-  Vec3 direction{0.0f};
-
+class enemyController2 : public OpponentBase<enemyController2> {
  public:
   static Handle<Animator> anim;  // one slot for every opponent of this kind
-  int enemyHealth = 100;
-  Handle<Slider> enemyHB;
   static Handle<enemyController2> instance;
-  Handle<AudioSource> hit1;
-  Handle<AudioSource> hit2;
-  Handle<AudioSource> knockout;
-  Handle<AudioSource> throwPunch;
-  Handle<AudioSource> crossPunch;
-  Handle<AudioSource> hook;
-  Handle<GameObject> BgMusic;
-  Handle<GameObject> BgMusic1;
-  Handle<GameObject> BgMusic2;
-  Handle<GameObject> enemyOff;
-  Handle<GameObject> LevelComplete;
 
-  void awake() override;
-  void start() override;
+  static constexpr const char* kAnimatorField = "anim";
+  static Handle<Animator>& animator() { return anim; }
+  static constexpr const char* kHeadFirst = "headHit";
+  static constexpr const char* kHeadAgain = "headHit";
+  static constexpr const char* kBodyFirst = "Stomach";
+  static constexpr const char* kBodyAgain = "Stomach";
+  static constexpr const char* kKnockdown = "knockout";
+
   void update() override;
 
-  void enemyReact();    // a head blow
-  void stomachReact();  // a body blow
-  void enemyKnockOut();
-  void StartWalking();
-  void resetHealth();
-  void FrontTurnAround();
-  void BackTurnAround();
-  void MovingNow();
-  void DestroyEndGame();
-  Routine resetCharacters();
+  using OpponentBase::enemyReact;    // a head blow
+  using OpponentBase::stomachReact;  // a body blow
+  using OpponentBase::enemyKnockOut;
+  using OpponentBase::StartWalking;
+  using OpponentBase::resetHealth;
+  using OpponentBase::FrontTurnAround;
+  using OpponentBase::BackTurnAround;
+  using OpponentBase::MovingNow;
+  using OpponentBase::DestroyEndGame;
+  using OpponentBase::resetCharacters;
 
   template <class R>
   static void reflect(R& r) {
     using E = enemyController2;
-    r.field("playerTransform", &E::playerTransform)
-        .field("direction", &E::direction)
-        .staticField("anim", &E::anim)
-        .field("enemyHealth", &E::enemyHealth)
-        .field("enemyHB", &E::enemyHB)
-        .staticField("instance", &E::instance)
-        .field("hit1", &E::hit1)
-        .field("hit2", &E::hit2)
-        .field("knockout", &E::knockout)
-        .field("throwPunch", &E::throwPunch)
-        .field("crossPunch", &E::crossPunch)
-        .field("hook", &E::hook)
-        .field("BgMusic", &E::BgMusic)
-        .field("BgMusic1", &E::BgMusic1)
-        .field("BgMusic2", &E::BgMusic2)
-        .field("enemyOff", &E::enemyOff)
-        .field("LevelComplete", &E::LevelComplete);
+    reflectFields(r);
     r.op("enemyReact", &E::enemyReact)
         .op("stomachReact", &E::stomachReact)
         .op("enemyKnockOut", &E::enemyKnockOut)
@@ -79,10 +46,6 @@ class enemyController2 : public Behaviour {
         .op("MovingNow", &E::MovingNow)
         .op("DestroyEndGame", &E::DestroyEndGame);
   }
-
- private:
-  // One band test: its trigger is set when the band holds and movement is allowed, else cleared.
-  bool band(const char* trigger, bool holds);
 };
 
 }  // namespace kb
