@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -11,8 +12,13 @@
 
 namespace kb {
 namespace {
-constexpr std::size_t kRecordLimit = 100000;
+// A headless run nobody drains (a soak, a long bout) keeps only this tail: some minutes of a bout,
+// well under a megabyte, so the record never shows as growing memory.
+constexpr std::size_t kRecordLimit = 4096;
 constexpr double kForever = std::numeric_limits<double>::infinity();
+// A device mixes a block every few milliseconds; when no sample was mixed for this long nothing is
+// mixing (a headless run), and the mixer's commands of sounds that are over by now are dropped.
+constexpr double kNoDeviceAfter = 0.5;
 }  // namespace
 
 AudioSystem::AudioSystem(Engine& engine, ClipLibrary clips) : engine_(engine), clips_(std::move(clips)) {}
@@ -157,6 +163,21 @@ void AudioSystem::animate(double) {
       ++it;
     }
   }
+  dropUnheardWhenNothingMixes(t);
+}
+
+void AudioSystem::dropUnheardWhenNothingMixes(double t) {
+  const std::uint64_t mixed = mixer_.samplesMixed();
+  if (mixed != lastMixed_) {
+    lastMixed_ = mixed;
+    mixingSeenAt_ = t;
+    return;
+  }
+  if (t - mixingSeenAt_ < kNoDeviceAfter || mixer_.queued() == 0) return;
+  std::vector<std::uint64_t> sounding;
+  for (const auto& [key, v] : playing_) sounding.push_back(v.mixerVoice);
+  for (const auto& v : oneShots_) sounding.push_back(v.mixerVoice);
+  mixer_.dropUnheard([&](std::uint64_t voice) { return std::find(sounding.begin(), sounding.end(), voice) != sounding.end(); });
 }
 
 }  // namespace kb

@@ -27,6 +27,9 @@
 //   the record only.
 // - A source is mixed on the music bus when its `music` flag is set or its clip is a music clip.
 // - Volume and loop are read at play(), and changes reach the mixer in every animation phase.
+// - With nothing mixing (headless, or no block mixed for half a second), the mixer's waiting
+//   commands of sounds that are over by now go; the sounds still playing keep theirs, so a device
+//   that starts later hears what plays then, not every sound since start-up at once.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -68,7 +71,7 @@ class AudioSystem : public EngineSystem {
   void setMusicVolume(float v) { mixer_.setBusVolume(Mixer::Bus::Music, v); }
   void setEffectsVolume(float v) { mixer_.setBusVolume(Mixer::Bus::Effects, v); }
 
-  // The record since the last take (bounded: the oldest entries go past 100,000).
+  // The record since the last take (bounded: past 4,096 entries the oldest half goes).
   const std::vector<AudioEvent>& events() const { return events_; }
   std::vector<AudioEvent> takeEvents();
 
@@ -101,6 +104,8 @@ class AudioSystem : public EngineSystem {
   void record(const std::string& object, const std::string& clip, const char* event, std::uint64_t delay = 0,
               bool atPoint = false, const Vec3& position = Vec3(0.0f));
   void finish(const AudioSource* key, const char* event);
+  // Headless, the mixer's queue would grow with every sound ever played; it keeps the live ones.
+  void dropUnheardWhenNothingMixes(double now);
 
   Engine& engine_;
   ClipLibrary clips_;
@@ -110,6 +115,8 @@ class AudioSystem : public EngineSystem {
   std::vector<AudioEvent> events_;
   std::set<std::string> unknownReported_;
   std::uint64_t nextVoice_ = 1;
+  std::uint64_t lastMixed_ = 0;  // samples mixed as of the latest animation phase
+  double mixingSeenAt_ = 0.0;    // unscaled time the mixer was last seen mixing (or start-up)
 };
 
 }  // namespace kb

@@ -1,6 +1,7 @@
 #include "platform/audio/Mixer.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace kb {
 namespace {
@@ -15,6 +16,22 @@ Mixer::Mixer() {
 void Mixer::send(Command c) {
   std::lock_guard<std::mutex> lock(queueMutex_);
   queue_.push_back(std::move(c));
+}
+
+std::size_t Mixer::queued() const {
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  return queue_.size();
+}
+
+void Mixer::dropUnheard(const std::function<bool(std::uint64_t)>& sounding) {
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  std::unordered_set<std::uint64_t> unheard;
+  for (const auto& c : queue_)
+    if (c.kind == Command::Start && !sounding(c.voice)) unheard.insert(c.voice);
+  if (unheard.empty()) return;
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                              [&](const Command& c) { return c.kind != Command::StopAll && unheard.count(c.voice); }),
+               queue_.end());
 }
 
 void Mixer::start(std::uint64_t voice, std::shared_ptr<const AudioClip> clip, std::uint64_t delaySamples, float volume,

@@ -9,6 +9,7 @@
 // sent. The bus volumes are atomics. Voices are touched by the mixing thread only.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,6 +37,14 @@ class Mixer {
   void setBusVolume(Bus bus, float v);
   float masterVolume() const { return master_.load(); }
   float busVolume(Bus bus) const { return bus == Bus::Music ? music_.load() : effects_.load(); }
+
+  // Game thread. Commands waiting for the next mixed block.
+  std::size_t queued() const;
+  // Game thread. Drops the waiting commands of every voice whose start is still waiting too and
+  // that `sounding` says is over by now: nothing of it was heard, and a device that began mixing
+  // later must not play it late. Voice ids are taken to be used for one start each (the audio
+  // system never reuses one); other commands keep their order.
+  void dropUnheard(const std::function<bool(std::uint64_t)>& sounding);
 
   // Audio thread: writes `frames` mono samples (overwriting `out`), clipped to -1..1.
   void mix(float* out, int frames);
@@ -69,7 +78,7 @@ class Mixer {
   void apply(Command& c);
   Voice* find(std::uint64_t id);
 
-  std::mutex queueMutex_;
+  mutable std::mutex queueMutex_;
   std::vector<Command> queue_;    // guarded by queueMutex_
   std::vector<Command> working_;  // mixing thread only
   std::vector<Voice> voices_;     // mixing thread only
