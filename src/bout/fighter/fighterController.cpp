@@ -96,35 +96,17 @@ void fighterController::Rpunch() {
   setTrigger(anim, "jabcross");
 }
 
-void fighterController::uppercut() {
-  if (!beginAttack(true)) return;
+void fighterController::attack(const char* trigger, bool withSound) {
+  if (!beginAttack(withSound)) return;
   clearTrigger(anim, "Idle");
-  setTrigger(anim, "uppercut");
+  setTrigger(anim, trigger);
 }
 
-void fighterController::hook() {
-  if (!beginAttack(true)) return;
-  clearTrigger(anim, "Idle");
-  setTrigger(anim, "hook");
-}
-
-void fighterController::roundKick() {
-  if (!beginAttack(true)) return;
-  clearTrigger(anim, "Idle");
-  setTrigger(anim, "roundKick");
-}
-
-void fighterController::knee() {
-  if (!beginAttack(true)) return;
-  clearTrigger(anim, "Idle");
-  setTrigger(anim, "knee");
-}
-
-void fighterController::Rblock() {
-  if (!beginAttack(false)) return;
-  clearTrigger(anim, "Idle");
-  setTrigger(anim, "RBlock");
-}
+void fighterController::uppercut() { attack("uppercut", true); }
+void fighterController::hook() { attack("hook", true); }
+void fighterController::roundKick() { attack("roundKick", true); }
+void fighterController::knee() { attack("knee", true); }
+void fighterController::Rblock() { attack("RBlock", false); }  // the guard makes no swing sound
 
 void fighterController::setBar(int value) { bout::showHealth(playerHB, value); }
 
@@ -150,9 +132,9 @@ void fighterController::enemyReactLow() { takeBlow(5, "bodyHit"); }
 void fighterController::knockedout() {
   Health = 100;
   setBar(100);
-  if (GameContollers* referee = GameContollers::instance.get()) referee->scoreEnemy();
-  if (GameContollers* referee = GameContollers::instance.get()) referee->onScreenPoints();
-  if (GameContollers* referee = GameContollers::instance.get()) referee->rounds();
+  GameContollers::call(&GameContollers::scoreEnemy);
+  GameContollers::call(&GameContollers::onScreenPoints);
+  GameContollers::call(&GameContollers::rounds);
   bout::play(hit1);
   bout::play(knockout, 5);
   setTrigger(anim, "knockedout");

@@ -121,8 +121,10 @@ class fighterController : public Behaviour {
  private:
   // Trigger `name` follows flag `on`: set it and clear "Idle", or set "Idle" and clear it.
   void drive(bool on, const char* name);
-  // Starts an attack from the idle state: optional swing sound, busy flag, then `triggers`.
+  // Starts an attack from the idle state: optional swing sound, busy flag; false when refused.
   bool beginAttack(bool withSound);
+  // The usual attack: begun as above, then "Idle" cleared and `trigger` set.
+  void attack(const char* trigger, bool withSound);
   void takeBlow(int damage, const char* reaction);
   void setBar(int value);
 };

@@ -74,12 +74,12 @@ class OpponentBase : public Behaviour {
     bout::setTrigger(anim(), Self::kKnockdown);
     bout::play(knockout);
     invoke("StartWalking", 7.0);
-    askReferee(&GameContollers::scorePlayer);
-    askReferee(&GameContollers::onScreenPoints);
-    askReferee(&GameContollers::rounds);
+    GameContollers::call(&GameContollers::scorePlayer);
+    GameContollers::call(&GameContollers::onScreenPoints);
+    GameContollers::call(&GameContollers::rounds);
     bout::play(hit1);
     if (GameContollers::playerScore == 2) {
-      askReferee(&GameContollers::doReset2);
+      GameContollers::call(&GameContollers::doReset2);
       if constexpr (Self::kSwingSound) bout::stop(self().throwPunchW);
     } else {
       startRoutine(resetCharacters());
@@ -163,11 +163,6 @@ class OpponentBase : public Behaviour {
   void fullHealth() {
     enemyHealth = opponent::kFullHealth;
     bout::showHealth(enemyHB, enemyHealth);
-  }
-
-  // The referee is looked up for every call: a scene without one skips them.
-  static void askReferee(void (GameContollers::*op)()) {
-    if (GameContollers* referee = GameContollers::instance.get()) (referee->*op)();
   }
 };
 

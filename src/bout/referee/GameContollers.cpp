@@ -30,7 +30,9 @@ void GameContollers::awake() {
   if (!instance) instance = this;
 }
 
-void GameContollers::start() {
+void GameContollers::start() { hidePlayManagers(); }
+
+void GameContollers::hidePlayManagers() {
   hide(PlayManager);
   hide(PlayManager2);
   hide(PlayManager3);
@@ -122,15 +124,23 @@ void GameContollers::TurnOffRplay() { hide(PlayManager); }
 
 void GameContollers::losePlayerCtrl() { ask<enemyController2>(&enemyController2::DestroyEndGame); }
 
+// The lose sound, the play managers away and the punch sound muted; two of the three panels also
+// take the hit sounds away.
+void GameContollers::losePresentation(bool hitsToo) {
+  bout::play(youlose);
+  hidePlayManagers();
+  hide(throwPunchMute);
+  if (hitsToo) {
+    hide(hit1);
+    hide(hit2);
+  }
+}
+
+// The three panels come at the same moment; each ends the match on the opponent's side for the
+// kinds it knows, in its own order.
 void GameContollers::EnemyPanel3() {
   ask<enemyController>(&enemyController::DestroyEndGame);
-  bout::play(youlose);
-  hide(PlayManager);
-  hide(PlayManager2);
-  hide(PlayManager3);
-  hide(throwPunchMute);
-  hide(hit1);
-  hide(hit2);
+  losePresentation(true);
 }
 
 void GameContollers::EnemyPanel() {
@@ -138,11 +148,7 @@ void GameContollers::EnemyPanel() {
   ask<enemyController2>(&enemyController2::DestroyEndGame);
   ask<enemyController3>(&enemyController3::DestroyEndGame);
   ask<enemyController>(&enemyController::DestroyEndGame);
-  bout::play(youlose);
-  hide(PlayManager);
-  hide(PlayManager2);
-  hide(PlayManager3);
-  hide(throwPunchMute);
+  losePresentation(false);
 }
 
 void GameContollers::EnemyPanel2() {
@@ -150,19 +156,17 @@ void GameContollers::EnemyPanel2() {
   ask<enemyController3>(&enemyController3::DestroyEndGame);
   ask<enemyController2>(&enemyController2::DestroyEndGame);
   ask<enemyController>(&enemyController::DestroyEndGame);
-  bout::play(youlose);
-  hide(PlayManager);
-  hide(PlayManager2);
-  hide(PlayManager3);
-  hide(throwPunchMute);
-  hide(hit1);
-  hide(hit2);
+  losePresentation(true);
 }
 
-void GameContollers::doReset2() {
+void GameContollers::zeroTheBout() {
   allowMovement = true;
   playerScore = 0;
   enemyScore = 0;
+}
+
+void GameContollers::doReset2() {
+  zeroTheBout();
   startRoutine(restartGame2());
 }
 
@@ -183,9 +187,7 @@ Routine GameContollers::restart2RoundAudio() {
 }
 
 void GameContollers::doReset() {
-  allowMovement = true;
-  playerScore = 0;
-  enemyScore = 0;
+  zeroTheBout();
   startRoutine(restartGame());
 }
 
