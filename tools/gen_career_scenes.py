@@ -363,7 +363,7 @@ def ui(name, pos, size, anchor=(0.5, 0.5), comps=(), children=(), active=True, t
 
 HOLDS = [  # behaviour, label, position from the bottom-left corner
     ("walkForwardController", "Fwd", (170, 250)),
-    ("walkBackController", "Back", (170, 90)),
+    ("walkBackController", "Retreat", (170, 90)),
     ("LeftPivot", "Pivot L", (60, 250)),
     ("rightPivot", "Pivot R", (280, 250)),
     ("Moveleft", "Left", (60, 170)),
@@ -599,7 +599,7 @@ def enter_ring_scene(k):
             "objects": [
                 {"prefab": "Entrance"},
                 {"prefab": "FighterModel", "name": "Player", "position": [4.0, 0, -1.2], "rotation": [0, -90, 0]},
-                {"prefab": "OpponentModel", "name": "Trainer", "position": [6.0, 0, 1.2], "rotation": [0, -90, 0]},
+                {"prefab": "OpponentModel", "name": "Trainer", "position": [15.0, 0, -6.6], "rotation": [0, -90, 0]},
                 {"name": "Walk", "components": [{"type": "ringWalk", "anim": "Trainer#Animator", "player": "Trainer"},
                                                 {"type": cls, "anim": "Player#Animator"}]},
                 {"name": "CameraRig", "position": [0, 5.5, -12], "rotation": [12, 0, 0],

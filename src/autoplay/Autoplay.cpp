@@ -17,6 +17,7 @@
 #include "platform/core/TypeInfo.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "training/targets/spawnerScript.h"
 
 namespace kb {
 namespace {
@@ -127,15 +128,18 @@ int Autoplay::runTraining() {
   }
   // The round lasts 30 s: press every target that shows, as fast as a quick player would.
   const double end = now() + 34.0;
+  int presses = 0;
   while (now() < end && !engine_.quitRequested() && engine_.scene().name() == scene) {
     if (now() >= nextAction_) {
-      press("#pointButton");
+      presses += press("#pointButton");
       nextAction_ = now() + 0.35;
     }
     engine_.frame(opt_.dt);
     gameSeconds_ += opt_.dt;
   }
-  out_ << "training: round over in \"" << engine_.scene().name() << "\"\n";
+  const spawnerScript* spawner = spawnerScript::instance.get();
+  out_ << "training: round over with " << (spawner ? spawner->scoreText() : std::string("no")) << " points, "
+       << presses << " targets pressed\n";
   return 0;
 }
 
