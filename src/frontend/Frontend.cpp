@@ -264,10 +264,14 @@ int Frontend::play() {
     if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
     engine_->frame(dt);
     if (engine_->quitRequested() || App::quitRequested()) break;
-    const auto t0 = std::chrono::steady_clock::now();
     drawFrame();
     SDL_GL_SwapWindow(window_);
-    lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+    lastFrameMs_ = spent * 1000.0;
+    // Without vsync (a virtual display, a driver that refuses it) the loop would spin as fast as
+    // it can: hold it near 120 frames a second instead.
+    if (SDL_GL_GetSwapInterval() == 0 && spent < 1.0 / 120.0)
+      SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - spent) * 1000.0));
   }
   return 0;
 }

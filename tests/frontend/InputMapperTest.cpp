@@ -171,3 +171,53 @@ TEST(KeyMap, TheSixAttacksAndThreeGuardsHaveKeys) {
 
 }  // namespace
 }  // namespace kb
+
+namespace kb {
+namespace {
+
+SDL_Event padButton(int button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.button = static_cast<Uint8>(button);
+  return e;
+}
+
+TEST_F(Mapper, TheGamepadPressesTheSameControls) {
+  send(padButton(SDL_CONTROLLER_BUTTON_A, true));
+  send(padButton(SDL_CONTROLLER_BUTTON_A, false));
+  frame();
+  EXPECT_EQ(jabs_, 1);
+  send(padButton(SDL_CONTROLLER_BUTTON_DPAD_UP, true));
+  frame();
+  EXPECT_TRUE(fighterController::forward);
+  send(padButton(SDL_CONTROLLER_BUTTON_DPAD_UP, false));
+  frame();
+  EXPECT_FALSE(fighterController::forward);
+  // The left stick: past half way it holds the pivot and sets the axis.
+  SDL_Event stick{};
+  stick.type = SDL_CONTROLLERAXISMOTION;
+  stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+  stick.caxis.value = -30000;
+  send(stick);
+  frame();
+  EXPECT_LT(Input::axis("Horizontal"), -0.8f);
+  stick.caxis.value = 0;
+  send(stick);
+  frame();
+  EXPECT_FLOAT_EQ(Input::axis("Horizontal"), 0.0f);
+}
+
+TEST_F(Mapper, StartIsTheBackKeyAndBIsBackWhereThereIsNoUppercut) {
+  send(padButton(SDL_CONTROLLER_BUTTON_START, true));
+  frame();
+  EXPECT_TRUE(Input::keyDown("Escape"));
+  send(padButton(SDL_CONTROLLER_BUTTON_START, false));
+  frame();
+  EXPECT_FALSE(Input::keyDown("Escape"));
+  send(padButton(SDL_CONTROLLER_BUTTON_B, true));  // this scene has no uppercut button
+  frame();
+  EXPECT_TRUE(Input::keyDown("Escape"));
+}
+
+}  // namespace
+}  // namespace kb
