@@ -37,6 +37,12 @@ inline bool inState(const Handle<Animator>& h, const char* state) {
 inline void showHealth(const Handle<Slider>& bar, int health) {
   if (Slider* s = bar.get()) s->setValue(static_cast<float>(health));
 }
+// Calls `op` on the registered instance of `Kind`, looked up at each call; a scene that holds
+// none skips the call.
+template <class Kind, class Op>
+void ask(Op op) {
+  if (Kind* k = Kind::instance.get()) (k->*op)();
+}
 // A distance for the development log, in its shortest readable form ("2.5").
 inline void logNumber(float value) {
   char text[32];

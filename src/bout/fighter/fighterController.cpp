@@ -132,9 +132,9 @@ void fighterController::enemyReactLow() { takeBlow(5, "bodyHit"); }
 void fighterController::knockedout() {
   Health = 100;
   setBar(100);
-  GameContollers::call(&GameContollers::scoreEnemy);
-  GameContollers::call(&GameContollers::onScreenPoints);
-  GameContollers::call(&GameContollers::rounds);
+  bout::ask<GameContollers>(&GameContollers::scoreEnemy);
+  bout::ask<GameContollers>(&GameContollers::onScreenPoints);
+  bout::ask<GameContollers>(&GameContollers::rounds);
   bout::play(hit1);
   bout::play(knockout, 5);
   setTrigger(anim, "knockedout");

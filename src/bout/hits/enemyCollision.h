@@ -6,6 +6,7 @@
 // without one still logs and tests the walls. Whether a blow counts is the opponent's business.
 #include <string>
 
+#include "bout/SceneRefs.h"
 #include "bout/opponent/EnemyController4.h"
 #include "bout/opponent/enemyController.h"
 #include "bout/opponent/enemyController2.h"
@@ -22,21 +23,21 @@ class OpponentHitZone : public Behaviour {
   void onTriggerEnter(Collider& other) override {
     const std::string tag = other.tag();  // a copy: the blow may change the scene
     if (tag == "playerHand" || tag == "playerRHand" || (PlayerIsHeadBlow && tag == "Player")) {
-      if (Opponent* o = Opponent::instance.get()) o->enemyReact();
+      bout::ask<Opponent>(&Opponent::enemyReact);
       Log::write("You hit enemy LHand");
       Log::write("You hit enemy Rkick");
       if constexpr (LogsTag) Log::write(tag);
     } else if (tag == "RKick") {
-      if (Opponent* o = Opponent::instance.get()) o->stomachReact();
+      bout::ask<Opponent>(&Opponent::stomachReact);
       Log::write("You hit enemy with RHand");
       Log::write("You hit enemy Rkick");
       if constexpr (LogsTag) Log::write(tag);
     }
     if constexpr (TurnsAtWalls) {
       if (tag == "Frontwall") {
-        if (Opponent* o = Opponent::instance.get()) o->FrontTurnAround();
+        bout::ask<Opponent>(&Opponent::FrontTurnAround);
       } else if (tag == "BackWall") {
-        if (Opponent* o = Opponent::instance.get()) o->BackTurnAround();
+        bout::ask<Opponent>(&Opponent::BackTurnAround);
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bout/SceneRefs.h"
 #include "bout/fighter/fighterController.h"
 #include "platform/core/Log.h"
 
@@ -10,10 +11,10 @@ namespace kb {
 void playerCollision::onTriggerEnter(Collider& other) {
   const std::string tag = other.tag();
   if (tag == "EnemyRHand" || tag == "EnemyLHand" || tag == "RKick") {
-    if (fighterController* f = fighterController::instance.get()) f->react();
+    bout::ask<fighterController>(&fighterController::react);
     Log::write("EnemyHityou");
   } else if (tag == "Lkick") {
-    if (fighterController* f = fighterController::instance.get()) f->enemyReactLow();
+    bout::ask<fighterController>(&fighterController::enemyReactLow);
     Log::write("You hit enemy Lkick");
   }
 }

@@ -74,12 +74,12 @@ class OpponentBase : public Behaviour {
     bout::setTrigger(anim(), Self::kKnockdown);
     bout::play(knockout);
     invoke("StartWalking", 7.0);
-    GameContollers::call(&GameContollers::scorePlayer);
-    GameContollers::call(&GameContollers::onScreenPoints);
-    GameContollers::call(&GameContollers::rounds);
+    bout::ask<GameContollers>(&GameContollers::scorePlayer);
+    bout::ask<GameContollers>(&GameContollers::onScreenPoints);
+    bout::ask<GameContollers>(&GameContollers::rounds);
     bout::play(hit1);
     if (GameContollers::playerScore == 2) {
-      GameContollers::call(&GameContollers::doReset2);
+      bout::ask<GameContollers>(&GameContollers::doReset2);
       if constexpr (Self::kSwingSound) bout::stop(self().throwPunchW);
     } else {
       startRoutine(resetCharacters());

@@ -10,6 +10,7 @@
 
 namespace kb {
 
+using bout::ask;
 using bout::hide;
 using bout::show;
 
@@ -17,14 +18,6 @@ Handle<GameContollers> GameContollers::instance;
 bool GameContollers::allowMovement = true;
 int GameContollers::playerScore = 0;
 int GameContollers::round = 0;
-
-namespace {
-// A call to an opponent kind the scene does not hold is skipped.
-template <class Kind, class Op>
-void ask(Op op) {
-  if (Kind* k = Kind::instance.get()) (k->*op)();
-}
-}  // namespace
 
 void GameContollers::awake() {
   if (!instance) instance = this;
@@ -108,7 +101,7 @@ void GameContollers::knockedOut(bool hidePauseFirst, Handle<AudioSource>& ready)
   }
   bout::play(ready);
   resetEveryOpponentsHealth();
-  if (fighterController* f = fighterController::instance.get()) f->resetHealth();
+  ask<fighterController>(&fighterController::resetHealth);
   ask<enemyController>(&enemyController::WalkBack);
 }
 
@@ -180,7 +173,7 @@ Routine GameContollers::restartGame2() {
 Routine GameContollers::restart2RoundAudio() {
   co_await wait(1.5);
   bout::play(youWin);
-  if (fighterController* f = fighterController::instance.get()) f->DestroyEndGame();
+  ask<fighterController>(&fighterController::DestroyEndGame);
   hide(hit1);
   hide(hit2);
   hide(throwPunchMute);

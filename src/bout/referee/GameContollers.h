@@ -60,11 +60,6 @@ class GameContollers : public Behaviour {
   Routine restartGame2();
   Routine restart2RoundAudio();
 
-  // Calls `op` on the registered referee, looked up at each call; a scene without one skips it.
-  static void call(void (GameContollers::*op)()) {
-    if (GameContollers* referee = instance.get()) (referee->*op)();
-  }
-
   template <class R>
   static void reflect(R& r) {
     using G = GameContollers;
