@@ -99,6 +99,7 @@ class Frontend {
   bool mirrored_ = false;
   bool quit_ = false;
   double lastFrameMs_ = 0.0;
+  int shots_ = 0;
 };
 
 Frontend::~Frontend() {
@@ -183,6 +184,14 @@ void Frontend::handle(const SDL_Event& e) {
     }
     if (e.key.keysym.sym == SDLK_F1) {
       debug_->toggle();
+      return;
+    }
+    if (e.key.keysym.sym == SDLK_F12) {
+      // A picture of what is on screen now, beside where the game was started.
+      drawFrame();
+      glFinish();
+      const std::string file = "kickbout-" + engine_->scene().name() + "-" + std::to_string(++shots_) + ".png";
+      if (writePng(readFramebuffer(width_, height_), file)) std::cout << "kickbout: saved " << file << std::endl;
       return;
     }
   }
