@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the bout and career content of kickbout as data files under assets/.
 
-  prefabs:  Fighter (the player), Opponent1..Opponent4 (one per opponent class), FighterModel and
+  prefabs:  BoutHudControls (the nine hold controls), Fighter (the player), Opponent1..Opponent4 (one per opponent class), FighterModel and
             OpponentModel (rig only, for the ring walk), MarkerPlayer/MarkerOpponent (impact
             markers carried on the heads), Spark (the impact effect), Ring, Arena (crowd, lights,
             camera), BoutHud (health bars, point markers, replay panels, pause, controls),
@@ -411,7 +411,7 @@ def bout_hud_prefab():
     return {"name": "HUD", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
             "children": bars + [{"name": "Points", "components": [rect((1280, 720), fill=True)], "children": points},
                                 {"name": "Replays", "components": [rect((1280, 720), fill=True)], "children": replays},
-                                hold_controls(), attacks, pause, pause_panel]}
+                                {"prefab": "BoutHudControls"}, attacks, pause, pause_panel]}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -557,7 +557,7 @@ def level_scene(n):
                                                                    label("MATCH %d - walk to the ring" % n, 30)]},
         ui("PlayerHB", (0, -90), (300, 20), (0.5, 1), [{"type": "Slider", "minValue": 0, "maxValue": 100,
                                                         "value": 100}], active=True),
-        hold_controls(),
+        {"prefab": "BoutHudControls"},
         {"name": "BackScene", "components": [{"type": "refresh", "sceneBuildIndex": "World1"}]},
         ui("Back", (80, -40), (120, 60), (0, 1), [{"type": "Button", "onClick": [
             {"target": "HUD/BackScene#refresh", "op": "RefreshLevel"}]}], text="Back", colour=(0.3, 0.3, 0.35, 0.9)),
@@ -750,6 +750,7 @@ def main():
     written.append(write("prefabs", "SparkImpact", spark_prefab()))
     written.append(write("prefabs", "Ring", ring_prefab()))
     written.append(write("prefabs", "Arena", arena_prefab()))
+    written.append(write("prefabs", "BoutHudControls", hold_controls()))
     written.append(write("prefabs", "BoutHud", bout_hud_prefab()))
     written.append(write("prefabs", "Corridor", corridor_prefab()))
     written.append(write("prefabs", "Entrance", entrance_prefab()))

@@ -167,6 +167,7 @@ void Autoplay::sceneChanged() {
   }
   scene_ = &engine_.scene();
   sceneName_ = engine_.scene().name();
+  visited_.push_back(sceneName_);
   sceneStart_ = now();
   nextAction_ = now() + 0.5;
   panelSeen_ = -1.0;

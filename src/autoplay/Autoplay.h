@@ -50,6 +50,8 @@ class Autoplay {
   int run();
   const std::vector<BoutReport>& bouts() const { return bouts_; }
   double gameSeconds() const { return gameSeconds_; }
+  // Every scene the run went through, in order (a reloaded scene again).
+  const std::vector<std::string>& scenesVisited() const { return visited_; }
 
  private:
   int runCareer();
@@ -69,6 +71,7 @@ class Autoplay {
   AutoplayOptions opt_;
   std::ostream& out_;
   std::vector<BoutReport> bouts_;
+  std::vector<std::string> visited_;
   double gameSeconds_ = 0.0;
   int wins_ = 0;
   bool done_ = false;
