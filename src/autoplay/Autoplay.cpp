@@ -273,6 +273,7 @@ void Autoplay::inBout() {
     lastPlayerHealth_ = f->Health;
     lastEnemyHealth_ = opp.health;
     playerDown_ = enemyDown_ = false;
+    logMark_ = Log::written();
   }
   BoutReport& b = *bout_;
 
@@ -281,6 +282,8 @@ void Autoplay::inBout() {
   if (opp.health < lastEnemyHealth_) ++b.blowsLanded, lastBlow_ = now();
   lastPlayerHealth_ = f->Health;
   lastEnemyHealth_ = opp.health;
+  for (const auto& line : Log::since(logMark_)) b.impacts += line == "Showingimpact";
+  logMark_ = Log::written();
   const bool pDown = isKnockState(stateOf(me)), eDown = isKnockState(stateOf(them));
   if (pDown && !playerDown_) ++b.knockdownsTaken, lastBlow_ = now();
   if (eDown && !enemyDown_) ++b.knockdownsGiven, lastBlow_ = now();

@@ -39,6 +39,7 @@ struct BoutReport {
   double longestQuiet = 0.0;  // the longest stretch without a blow that took health
   int blowsLanded = 0;      // by the player
   int blowsTaken = 0;
+  int impacts = 0;          // impact markers that flashed
   float farthestFromCentre = 0.0f;  // of either fighter, along x or z
 };
 
@@ -95,6 +96,7 @@ class Autoplay {
   bool playerDown_ = false;
   bool enemyDown_ = false;
   double panelSeen_ = -1.0;
+  std::size_t logMark_ = 0;
 };
 
 }  // namespace kb

@@ -37,6 +37,7 @@ TEST_P(Bouts, TheBotWins) {
   EXPECT_TRUE(b.won);
   EXPECT_EQ(b.knockdownsGiven, 2);
   EXPECT_GE(b.blowsLanded, 2 * 19) << "two knockdowns, each from full health";
+  EXPECT_GE(b.impacts, b.blowsLanded / 2) << "the markers on the heads flash where blows land";
   expectFair(b);
   std::printf("[bot]     %s %s won in %.1f s, knockdowns %d-%d, blows %d-%d\n", c.scene, c.opponent, b.seconds,
               b.knockdownsGiven, b.knockdownsTaken, b.blowsLanded, b.blowsTaken);
@@ -54,6 +55,27 @@ TEST_P(Bouts, APassivePlayerLoses) {
   EXPECT_EQ(b.blowsLanded, 0) << "an idle guard never reaches the opponent";
   expectFair(b);
   std::printf("[passive] %s %s lost in %.1f s\n", c.scene, c.opponent, b.seconds);
+}
+
+// The opponent's end panel: both buttons zero the bout first, so the retried match starts at
+// nil all instead of carrying the lost bout's points.
+TEST_F(GameTest, RetryAfterALostBoutStartsTheMatchAfresh) {
+  ASSERT_EQ(play("Match1", true, 1, 200.0), 0) << printed.str();
+  ASSERT_TRUE(engine->scene().findByPath("LosePanel")->activeInHierarchy());
+  GameObject* retry = engine->scene().findByPath("LosePanel/Retry");
+  ASSERT_NE(retry, nullptr);
+  engine->input().push(PointerDown{99, Vec2{0.0f}, Handle<GameObject>(retry)});
+  engine->input().push(PointerUp{99});
+  const Scene* lost = &engine->scene();
+  engine->frame(1.0 / 60.0);
+  engine->frame(1.0 / 60.0);
+  ASSERT_NE(&engine->scene(), lost) << "the match is loaded again";
+  EXPECT_EQ(engine->scene().name(), "Match1");
+  EXPECT_EQ(GameContollers::playerScore, 0);
+  EXPECT_TRUE(GameContollers::allowMovement);
+  ASSERT_NE(GameContollers::instance.get(), nullptr);
+  EXPECT_EQ(GameContollers::instance->enemyScore, 0);
+  EXPECT_FALSE(engine->scene().findByPath("LosePanel")->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachOpponentClass, Bouts, ::testing::ValuesIn(kCases),
