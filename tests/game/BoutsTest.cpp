@@ -78,6 +78,32 @@ TEST_F(GameTest, RetryAfterALostBoutStartsTheMatchAfresh) {
   EXPECT_FALSE(engine->scene().findByPath("LosePanel")->activeSelf());
 }
 
+// Walking back, stepping aside and pivoting for a long time ends at the ropes, not beyond them.
+TEST_F(GameTest, TheRopesHoldTheFighters) {
+  std::string error;
+  ASSERT_TRUE(engine->loadNow("Match1", &error)) << error;
+  GameObject* player = engine->scene().findByPath("Player");
+  GameObject* opponent = engine->scene().findByPath("Opponent");
+  float farthest = 0.0f;
+  int pointer = 1;
+  for (const char* control : {"HUD/Controls/walkBackController", "HUD/Controls/moveRight", "HUD/Controls/LeftPivot",
+                              "HUD/Controls/Moveleft", "HUD/Controls/walkBackController"}) {
+    GameObject* c = engine->scene().findByPath(control);
+    ASSERT_NE(c, nullptr) << control;
+    engine->input().push(PointerDown{pointer, Vec2{0.0f}, Handle<GameObject>(c)});
+    for (int i = 0; i < 60 * 12; ++i) {
+      engine->frame(1.0 / 60.0);
+      for (GameObject* o : {player, opponent}) {
+        const Vec3 p = o->transform().position();
+        farthest = std::max({farthest, std::abs(p.x), std::abs(p.z)});
+      }
+    }
+    engine->input().push(PointerUp{pointer++});
+  }
+  EXPECT_LT(farthest, kRopes);
+  EXPECT_GT(farthest, kRopes - 1.5f) << "the walk reached the ropes";
+}
+
 INSTANTIATE_TEST_SUITE_P(EachOpponentClass, Bouts, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.opponent); });
 
