@@ -260,8 +260,6 @@ int Frontend::play() {
     applyVolumeSettings(audio->mixer());
     audio_ = std::make_unique<AudioDevice>(audio->mixer());
   }
-  mirrored_ = Settings::flag("controls.leftHanded", false);
-  input_->setMirrored(mirrored_);
   auto last = std::chrono::steady_clock::now();
   while (!quit_) {
     SDL_Event e;
@@ -314,6 +312,8 @@ int Frontend::open() {
   input_ = std::make_unique<InputMapper>(*engine_);
   debug_ = std::make_unique<DebugOverlay>();
   if (options_.debugOverlay) debug_->toggle();
+  mirrored_ = Settings::flag("controls.leftHanded", false);
+  input_->setMirrored(mirrored_);
   services_ = std::make_unique<ServiceViews>();
   if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
   if (!runScript()) return 1;

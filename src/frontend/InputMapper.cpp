@@ -6,7 +6,9 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/input/PointerRouter.h"
+#include "frontend/UiRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 
 namespace kb {
@@ -97,10 +99,22 @@ GameObject* findControl(const Scene& scene, const ControlAction& action) {
 
 InputMapper::InputMapper(Engine& engine) : engine_(engine) {}
 
-Vec2 InputMapper::toScreen(float x, float y, const Vec2& scale) const {
-  Vec2 p(x * scale.x, y * scale.y);
-  if (mirrored_) p.x = screen_.x - p.x;
-  return p;
+Vec2 InputMapper::toScreen(float x, float y, const Vec2& scale) const { return Vec2(x * scale.x, y * scale.y); }
+
+// A pointer goes down: as it is, or, in the left-handed layout, aimed at the control drawn under
+// it (the HUD is drawn mirrored, the UI system lays it out as the scene says).
+void InputMapper::pointerDown(int pointer, const Vec2& p) {
+  PointerDown e{pointer, p, {}};
+  if (mirrored_)
+    if (const UiSystem* ui = UiSystem::current()) {
+      GameObject* hit = displayedHit(*ui, p, true);
+      if (hit && hit != ui->hitTest(p)) {
+        e.target = hit;
+        if (auto r = ui->screenRect(*hit)) e.screen = r->center();
+      }
+    }
+  engine_.input().push(e);
+  pointersDown_.insert(pointer);
 }
 
 void InputMapper::pressAction(int pointer, const ControlAction& action, bool down) {
@@ -187,8 +201,7 @@ void InputMapper::handle(const SDL_Event& e, const Vec2& scale, const Vec2& scre
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       mouse_ = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale);
       mouseDown_ = true;
-      engine_.input().push(PointerDown{kMousePointer, mouse_, {}});
-      pointersDown_.insert(kMousePointer);
+      pointerDown(kMousePointer, mouse_);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -206,8 +219,7 @@ void InputMapper::handle(const SDL_Event& e, const Vec2& scale, const Vec2& scre
       if (nextFinger_ >= kKeyPointerBase) nextFinger_ = 1;
       fingers_[e.tfinger.fingerId] = id;
       const Vec2 p = toScreen(e.tfinger.x * screen.x / scale.x, e.tfinger.y * screen.y / scale.y, scale);
-      engine_.input().push(PointerDown{id, p, {}});
-      pointersDown_.insert(id);
+      pointerDown(id, p);
       break;
     }
     case SDL_FINGERMOTION:

@@ -43,7 +43,7 @@ class InputMapper {
 
   // `scale` turns window coordinates into drawable pixels (HiDPI); `screen` is the drawable size.
   void handle(const SDL_Event& e, const Vec2& scale, const Vec2& screen);
-  // Mirror pointer positions left to right (the left-handed layout, drawn mirrored to match).
+  // The left-handed layout: pointers over the mirrored HUD press what is drawn there.
   void setMirrored(bool m) { mirrored_ = m; }
 
   // Controls held now by this frontend's pointers, for the pressed look.
@@ -53,6 +53,7 @@ class InputMapper {
 
  private:
   void pressAction(int pointer, const ControlAction& action, bool down);
+  void pointerDown(int pointer, const Vec2& screen);
   void pushAxis();
   Vec2 toScreen(float x, float y, const Vec2& scale) const;
   void gamepadButton(int button, bool down);

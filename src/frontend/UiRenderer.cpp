@@ -4,6 +4,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/input/PointerRouter.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RichText.h"
@@ -15,6 +17,40 @@ namespace kb {
 const Button* buttonAbove(const GameObject& object) {
   for (const GameObject* o = &object; o; o = o->parent())
     if (const Button* b = o->getComponent<Button>()) return b;
+  return nullptr;
+}
+
+bool mirrorsForLeftHand(const Canvas& canvas) {
+  return !canvas.gameObject().getComponentsInChildren<PressControl>(false).empty();
+}
+
+ScreenRect displayedRect(const UiSystem& ui, const UiElement& e, bool mirrored) {
+  ScreenRect r = e.rect;
+  if (!mirrored || !e.canvas || !mirrorsForLeftHand(*e.canvas)) return r;
+  const Vec2 screen = ui.screenSize();
+  const GameObject* canvasObject = &e.canvas->gameObject();
+  // The chain from the canvas down to this element; the first link that does not cover the
+  // screen is the group that moves.
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = e.object; o && o != canvasObject; o = o->parent()) chain.push_back(o);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const auto g = ui.screenRect(**it);
+    if (!g || (g->w >= screen.x * 0.95f && g->h >= screen.y * 0.95f)) continue;
+    r.x += (screen.x - g->x - g->w) - g->x;
+    break;
+  }
+  return r;
+}
+
+GameObject* displayedHit(const UiSystem& ui, const Vec2& p, bool mirrored) {
+  const auto all = ui.elements();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    GameObject* o = it->object;
+    const Image* img = o->getComponent<Image>();
+    const bool takes = o->getComponent<Button>() || o->getComponent<PressControl>() || (img && img->raycastTarget);
+    if (!takes || !displayedRect(ui, *it, mirrored).contains(p)) continue;
+    return PointerRouter::controlFor(o);
+  }
   return nullptr;
 }
 
@@ -38,8 +74,8 @@ void UiRenderer::draw(const UiSystem& ui, const UiLook& look) {
 
 void UiRenderer::drawElement(const UiElement& e, const UiLook& look, const Vec2& screen) {
   const GameObject& o = *e.object;
-  ScreenRect r = e.rect;
-  if (look.mirrored) r.x = screen.x - r.x - r.w;
+  const UiSystem* ui = UiSystem::current();
+  ScreenRect r = ui ? displayedRect(*ui, e, look.mirrored) : e.rect;
   const float s = e.pixelScale;
 
   // The looks of the control this element belongs to.
@@ -51,13 +87,8 @@ void UiRenderer::drawElement(const UiElement& e, const UiLook& look, const Vec2&
     const PressControl* pc = control->getComponent<PressControl>();
     pressed = look.held.count(control) > 0 || (pc && pc->held());
     const Button* b = control->getComponent<Button>();
-    if (look.hover.x >= 0.0f && (!b || b->interactable)) {
-      if (auto cr = UiSystem::current() ? UiSystem::current()->screenRect(*control) : std::nullopt) {
-        ScreenRect m = *cr;
-        if (look.mirrored) m.x = screen.x - m.x - m.w;
-        hovered = m.contains(look.hover);
-      }
-    }
+    if (look.hover.x >= 0.0f && (!b || b->interactable) && ui)
+      hovered = displayedHit(*ui, look.hover, look.mirrored) == control;
   }
   if (pressed) {
     // Pressed: the control sinks a little and darkens.

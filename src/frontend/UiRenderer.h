@@ -6,6 +6,7 @@
 #include <set>
 
 #include "frontend/UiBatch.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/core/Math.h"
 
 namespace kb {
@@ -17,7 +18,7 @@ struct UiElement;
 struct UiLook {
   std::set<const GameObject*> held;  // controls held by a pointer now
   Vec2 hover{-1.0f};                 // the mouse, in screen pixels (negative: none)
-  bool mirrored = false;             // the left-handed layout: positions mirror left to right
+  bool mirrored = false;             // the left-handed layout: the HUD mirrors left to right
 };
 
 class UiRenderer {
@@ -34,6 +35,19 @@ class UiRenderer {
   UiBatch& batch_;
   int drawn_ = 0;
 };
+
+// Whether the left-handed layout mirrors this canvas: the ones with hold controls (the bout's and
+// training's HUD); menus keep their reading order.
+bool mirrorsForLeftHand(const class Canvas& canvas);
+
+// Where an element is drawn. In the left-handed layout each group of the HUD (the outermost
+// object under the canvas that does not cover the screen: a pad of controls, a health bar, a
+// single button) moves to the mirror place across the screen, and keeps its inside as it is, so
+// "Left" stays left of "Right" within the movement pad.
+ScreenRect displayedRect(const UiSystem& ui, const UiElement& e, bool mirrored);
+// The control a pointer at `screen` presses as the HUD is drawn (UiSystem::hitTest's rules on the
+// displayed rectangles); nullptr for none or a panel in the way.
+GameObject* displayedHit(const UiSystem& ui, const Vec2& screen, bool mirrored);
 
 // The nearest Button at or above the object (the disabled look reaches a button's children).
 const class Button* buttonAbove(const GameObject& object);

@@ -156,6 +156,16 @@ TEST_F(Mapper, TheLeftHandedLayoutMirrorsPointers) {
   mouse(false, Vec2(1280.0f - c.x, c.y));
   frame();
   EXPECT_FALSE(fighterController::forward);
+  // A menu (a canvas without hold controls) is not mirrored: its buttons are where they are.
+  GameObject* menu = engine_->scene().createObject("Menu");
+  menu->addComponent<Canvas>()->sortOrder = 1;
+  GameObject* item = control(engine_->scene(), menu, "Item", Vec2(-500, 250));
+  int taps = 0;
+  item->addComponent<Button>()->addListener([&] { ++taps; });
+  mouse(true, centre(item));
+  mouse(false, centre(item));
+  frame();
+  EXPECT_EQ(taps, 1);
 }
 
 TEST(KeyMap, TheSixAttacksAndThreeGuardsHaveKeys) {
