@@ -38,8 +38,10 @@ void main() {
   vec2 q = abs(vUv) - vParams.xy + vParams.z;
   float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
   float a = vMode == 2 ? clamp(0.5 - d, 0.0, 1.0) * clamp(d + vParams.w + 0.5, 0.0, 1.0)
-                       : clamp(0.5 - d / vParams.w, 0.0, 1.0);
-  oColor = vec4(vColor.rgb, vColor.a * a);
+                       : clamp(0.5 - d / (vMode == 4 ? 1.0 : vParams.w), 0.0, 1.0);
+  // Mode 4: a panel with a light rim of vParams.w pixels inside its edge, in one pass.
+  float rim = vMode == 4 ? clamp(d + vParams.w + 0.5, 0.0, 1.0) * 0.22 : 0.0;
+  oColor = vec4(mix(vColor.rgb, vec3(1.0), rim), vColor.a * a);
 }
 )";
 
@@ -142,6 +144,13 @@ void UiBatch::outline(float x, float y, float w, float h, const Color& color, fl
   const float r = std::min(radius, std::min(w, h) * 0.5f);
   quad(x - 1, y - 1, w + 2, h + 2, -w * 0.5f - 1, -h * 0.5f - 1, w * 0.5f + 1, h * 0.5f + 1, color, w * 0.5f, h * 0.5f,
        r, thickness, 2.0f);
+}
+
+void UiBatch::panel(float x, float y, float w, float h, const Color& color, float radius, float rim) {
+  if (w <= 0.0f || h <= 0.0f || color.a <= 0.0f) return;
+  const float r = std::min(radius, std::min(w, h) * 0.5f);
+  quad(x - 1, y - 1, w + 2, h + 2, -w * 0.5f - 1, -h * 0.5f - 1, w * 0.5f + 1, h * 0.5f + 1, color, w * 0.5f, h * 0.5f,
+       r, rim, 4.0f);
 }
 
 void UiBatch::glyph(const PlacedGlyph& g, float dx, float dy, const Color& tint) {

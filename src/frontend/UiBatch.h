@@ -27,6 +27,8 @@ class UiBatch {
   void rect(float x, float y, float w, float h, const Color& color, float radius = 0.0f, float soft = 1.0f);
   // A ring (outline) of `thickness` pixels inside the rectangle.
   void outline(float x, float y, float w, float h, const Color& color, float radius, float thickness);
+  // A rounded panel with a light rim inside its edge (buttons), drawn in one pass.
+  void panel(float x, float y, float w, float h, const Color& color, float radius, float rim);
   void glyph(const PlacedGlyph& g, float dx, float dy, const Color& tint);
   void text(const TextBlock& block, float x, float y, const Color& tint);
   // One line of text in the regular or bold face; returns its width.
@@ -41,7 +43,7 @@ class UiBatch {
     float x, y, u, v;
     float r, g, b, a;
     float p0, p1, p2, p3;  // rect: half size, radius, softness; glyph: font pixel size
-    float mode;            // 0 rectangle, 1 glyph, 2 outline (p3 = thickness), 3 solid square panel
+    float mode;            // 0 rectangle, 1 glyph, 2 outline (p3 = thickness), 3 solid square panel, 4 panel with rim (p3 = rim)
   };
   void quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, const Color& c, float p0,
             float p1, float p2, float p3, float mode);

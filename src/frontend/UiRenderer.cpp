@@ -109,8 +109,7 @@ void UiRenderer::drawElement(const UiElement& e, const UiLook& look, const Vec2&
     if (o.getComponent<Button>() || o.getComponent<PressControl>()) {
       // A soft shadow under controls lifts them off the scene behind.
       if (!pressed && c.a > 0.95f) batch_.rect(r.x, r.y + 3.0f * s, r.w, r.h, Color(0, 0, 0, 0.35f), radius, 10.0f * s);
-      batch_.rect(r.x, r.y, r.w, r.h, c, radius);
-      batch_.outline(r.x, r.y, r.w, r.h, Color(1, 1, 1, 0.18f * c.a), radius, std::max(1.0f, 1.5f * s));
+      batch_.panel(r.x, r.y, r.w, r.h, c, radius, std::max(1.0f, 1.5f * s));
     } else if (img->sprite.empty()) {
       batch_.rect(r.x, r.y, r.w, r.h, c, radius);
     }
