@@ -491,6 +491,11 @@ def hud_sets():
     return s
 
 
+def opponent_speed(n):
+    """Later opponents move and strike faster: from 0.9 of the clips' pace in match 1 to 1.2 in 16."""
+    return round(0.9 + 0.02 * (n - 1), 3)
+
+
 def match_scene(n):
     kind = CAREER[n - 1]
     k = KIND[kind]
@@ -504,7 +509,8 @@ def match_scene(n):
                 {"prefab": "Arena"},
                 {"prefab": "Ring"},
                 {"prefab": "Fighter", "set": {"#fighterController": fighter_refs}},
-                {"prefab": "Opponent%d" % kind, "set": {"#" + k["cls"]: opp_refs}},
+                {"prefab": "Opponent%d" % kind, "set": {"#" + k["cls"]: opp_refs,
+                                                         "#Animator": {"speed": opponent_speed(n)}}},
                 referee(),
                 {"name": "Replay", "components": [{"type": "replay", "appleBoxer": "@Fighter"}]},
                 bgm(),
