@@ -444,11 +444,21 @@ def nav_button(name, pos, text, clicks, colour=(0.2, 0.45, 0.25, 1)):
     return ui(name, pos, (260, 80), comps=[{"type": "Button", "onClick": clicks}], text=text, colour=colour)
 
 
+def dim(colour):
+    # Covers the bout behind an end panel; it takes the presses meant for the controls beneath.
+    return {"name": "Dim", "components": [rect((1280, 720), fill=True), {"type": "Image", "color": list(colour)}]}
+
+
 def win_panel(n):
     """The match-complete panel of match n; match 16 ends the career."""
-    kids = [{"name": "Title", "position": [0, 180, 0], "components": [
-        rect((700, 90)), label("MATCH %d WON" % n if n < 16 else "CAREER COMPLETE", 52)]},
-            {"name": "Score", "position": [0, 90, 0], "components": [rect((500, 60)), label("0", 36)]}]
+    kids = [dim((0, 0, 0, 0.65)),
+            {"name": "Title", "position": [0, 180, 0], "components": [
+                rect((700, 90)), label("MATCH %d WON" % n if n < 16 else "CAREER COMPLETE", 52)]},
+            # The score the panel reads from the training spawner; a match has none, so it stays empty.
+            {"name": "Score", "position": [0, 90, 0], "components": [rect((500, 60)), label("", 36)]}]
+    if n < 16:
+        kids.append({"name": "Unlocked", "position": [0, 40, 0], "components": [
+            rect((700, 50)), label("Match %d unlocked" % (n + 1), 28, (1, 0.8, 0.3, 1))]})
     comps = []
     if n < 16:
         comps.append({"type": "LevelComplete%d" % n, "txtScores": "WinPanel/Score#Label"})
@@ -462,15 +472,14 @@ def win_panel(n):
     kids.append(nav_button("Menu", (-150 if n < 16 else 0, -60), "Career", [
         {"target": "WinPanel/MenuAd#AdController", "op": "ReqInstertitial"}], (0.25, 0.3, 0.5, 1)))
     return {"name": "WinPanel", "active": False, "components": [
-        {"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 2},
-        {"type": "Image", "color": [0, 0, 0, 0.65]}] + comps, "children": kids}
+        {"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 2}] + comps, "children": kids}
 
 
 def lose_panel(n):
     # The referee's scores stay after a lost bout until doReset, so both buttons reset first.
     return {"name": "LosePanel", "active": False, "components": [
-        {"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 2},
-        {"type": "Image", "color": [0.2, 0, 0, 0.65]}], "children": [
+        {"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 2}], "children": [
+        dim((0.2, 0, 0, 0.7)),
         {"name": "Title", "position": [0, 180, 0], "components": [rect((700, 90)), label("YOU LOSE", 52)]},
         {"name": "RetryScene", "components": [{"type": "refresh", "sceneBuildIndex": "Match%d" % n}]},
         {"name": "LeaveScene", "components": [{"type": "refresh", "sceneBuildIndex": "World1"}]},
