@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace kb {
 namespace {
@@ -57,42 +58,67 @@ void Font::bake(Face& face, const std::string& file) {
   descent_ = static_cast<float>(desc) * face.scale;
   lineGap_ = static_cast<float>(gap) * face.scale;
 
-  for (char32_t cp : wantedCodePoints()) {
-    if (cp != 32 && stbtt_FindGlyphIndex(info, static_cast<int>(cp)) == 0) continue;
+  // The distance fields are most of the start-up time (about half a millisecond a glyph), so they
+  // are made on several threads; packing stays in code-point order, so the atlas is the same.
+  struct Made {
+    bool present = false;
+    int advance = 0, w = 0, h = 0, xo = 0, yo = 0;
+    unsigned char* sdf = nullptr;
+  };
+  const std::vector<char32_t> cps = wantedCodePoints();
+  std::vector<Made> made(cps.size());
+  auto makeSome = [&](std::size_t first, std::size_t step) {
+    for (std::size_t i = first; i < cps.size(); i += step) {
+      const int cp = static_cast<int>(cps[i]);
+      Made& m = made[i];
+      if (cp != 32 && stbtt_FindGlyphIndex(info, cp) == 0) continue;
+      m.present = true;
+      int lsb = 0;
+      stbtt_GetCodepointHMetrics(info, cp, &m.advance, &lsb);
+      m.sdf = stbtt_GetCodepointSDF(info, face.scale, cp, kPadding, kOnEdge, kDistScale, &m.w, &m.h, &m.xo, &m.yo);
+    }
+  };
+  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  {
+    std::vector<std::jthread> pool;
+    for (std::size_t k = 1; k < workers; ++k) pool.emplace_back(makeSome, k, workers);
+    makeSome(0, workers);
+  }
+
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    Made& m = made[i];
+    if (!m.present) continue;
     Glyph g;
-    int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(info, static_cast<int>(cp), &adv, &lsb);
-    g.advance = static_cast<float>(adv) * face.scale;
-    int w = 0, h = 0, xo = 0, yo = 0;
-    unsigned char* sdf =
-        stbtt_GetCodepointSDF(info, face.scale, static_cast<int>(cp), kPadding, kOnEdge, kDistScale, &w, &h, &xo, &yo);
-    if (sdf) {
+    g.advance = static_cast<float>(m.advance) * face.scale;
+    if (m.sdf) {
+      const int w = m.w, h = m.h;
       if (penX_ + w + 1 >= atlasSize_) {
         penX_ = 1;
         penY_ += rowH_ + 1;
         rowH_ = 0;
       }
       if (penY_ + h + 1 >= atlasSize_) {
-        stbtt_FreeSDF(sdf, nullptr);
+        for (std::size_t j = i; j < made.size(); ++j) stbtt_FreeSDF(made[j].sdf, nullptr);
         throw std::runtime_error("the glyph atlas is full");
       }
       for (int y = 0; y < h; ++y)
-        std::copy_n(sdf + static_cast<std::ptrdiff_t>(y) * w, w,
+        std::copy_n(m.sdf + static_cast<std::ptrdiff_t>(y) * w, w,
                     atlas_.begin() + static_cast<std::ptrdiff_t>(penY_ + y) * atlasSize_ + penX_);
-      stbtt_FreeSDF(sdf, nullptr);
+      stbtt_FreeSDF(m.sdf, nullptr);
+      m.sdf = nullptr;
       const float inv = 1.0f / static_cast<float>(atlasSize_);
       g.u0 = static_cast<float>(penX_) * inv;
       g.v0 = static_cast<float>(penY_) * inv;
       g.u1 = static_cast<float>(penX_ + w) * inv;
       g.v1 = static_cast<float>(penY_ + h) * inv;
-      g.xoff = static_cast<float>(xo);
-      g.yoff = static_cast<float>(yo);
+      g.xoff = static_cast<float>(m.xo);
+      g.yoff = static_cast<float>(m.yo);
       g.w = static_cast<float>(w);
       g.h = static_cast<float>(h);
       penX_ += w + 1;
       rowH_ = std::max(rowH_, h);
     }
-    face.glyphs[cp] = g;
+    face.glyphs[cps[i]] = g;
   }
 }
 

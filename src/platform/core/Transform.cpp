@@ -21,9 +21,15 @@ GameObject* Transform::child(int index) const {
 
 GameObject* Transform::find(const std::string& path) const { return owner_.child(path); }
 
+// translate * rotate * scale, written out: the rotation's columns scaled, the position as the last
+// column. The same numbers as the three matrix products, without two of them at every level (world
+// positions are asked for every bone of every fighter and spectator in every frame).
 glm::mat4 Transform::localToWorld() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                glm::scale(glm::mat4(1.0f), localScale);
+  glm::mat4 m = glm::mat4_cast(localRotation);
+  m[0] *= localScale.x;
+  m[1] *= localScale.y;
+  m[2] *= localScale.z;
+  m[3] = glm::vec4(localPosition, 1.0f);
   if (const Transform* p = parent()) return p->localToWorld() * m;
   return m;
 }
