@@ -291,7 +291,14 @@ int Frontend::open() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | (offline ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
+  const Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (offline ? 0 : SDL_INIT_GAMECONTROLLER);
+  bool started = SDL_Init(systems) == 0;
+  if (!started && offline && !std::getenv("SDL_VIDEODRIVER")) {
+    // A display that is named but cannot be reached: shots and benchmarks go offscreen instead.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    started = SDL_Init(systems) == 0;
+  }
+  if (!started) {
     std::cerr << "kickbout: SDL cannot start: " << SDL_GetError() << '\n';
     return 1;
   }
