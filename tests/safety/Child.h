@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -78,7 +79,7 @@ class Child {
     toChild_ = -1;
   }
 
-  // The next line, or nothing at end of output or after `timeoutMs`.
+  // The next line, or nothing at end of output or after `timeoutMs` (0: only what has arrived).
   std::optional<std::string> readLine(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -89,9 +90,10 @@ class Child {
       }
       if (eof_) return std::nullopt;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return std::nullopt;
       pollfd p{fromChild_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return std::nullopt;
       char chunk[4096];
       const ssize_t n = ::read(fromChild_, chunk, sizeof chunk);
       if (n <= 0) {

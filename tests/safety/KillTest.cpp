@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -28,7 +29,8 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-const std::string kGame = std::string(KB_BINARY_DIR) + "/kickbout";
+// This build's command, or another one named by KB_GAME (an installed game, a build elsewhere).
+const std::string kGame = std::getenv("KB_GAME") ? std::getenv("KB_GAME") : std::string(KB_BINARY_DIR) + "/kickbout";
 
 struct Value {
   bool isInt = true;
@@ -208,12 +210,17 @@ TEST(KillSafety, AutomatedStoreWritesAndSceneLoadsSurviveTwentyKills) {
   fs::remove_all(dir);
 }
 
-// The career's progress: how many matches are unlocked.
-int unlocked(const Snapshot& s) {
-  int n = 0;
-  for (int m = 1; m <= 16; ++m)
-    if (auto it = s.find("Level" + std::to_string(m)); it != s.end() && it->second.isInt && it->second.i == 1) ++n;
-  return n;
+// Where the career stands: the highest match unlocked (match 1 always is).
+int careerAt(const Snapshot& s) {
+  int at = 1;
+  for (int m = 2; m <= 16; ++m)
+    if (auto it = s.find("Level" + std::to_string(m)); it != s.end() && it->second.isInt && it->second.i == 1) at = m;
+  return at;
+}
+bool everyMatchUnlocked(const Snapshot& s) {
+  for (int m = 2; m <= 16; ++m)
+    if (auto it = s.find("Level" + std::to_string(m)); it == s.end() || !it->second.isInt || it->second.i != 1) return false;
+  return true;
 }
 
 // Whether this build's command line lists the autoplay command.
@@ -232,45 +239,56 @@ TEST(KillSafety, TheCareerPlayedByAutoplaySurvivesTwentyKills) {
   if (!autoplayExists()) {
     GTEST_SKIP() << "this build's kickbout has no autoplay command yet";
   }
-  fs::path dir = freshDir("autoplay");
+  const fs::path dir = freshDir("autoplay");
+  const fs::path db = dir / "progress.db";
   std::mt19937 rng(11);
-  int kills = 0, careersFinished = 0;
+  int kills = 0, careers = 0;
+  // Runs that print a bout line: their first bout is the match the career was at.
+  auto firstBout = [](const std::vector<std::string>& lines) -> std::string {
+    for (const auto& l : lines)
+      if (l.rfind("Match", 0) == 0) return l.substr(0, l.find(' '));
+    return "";
+  };
   for (int round = 0; kills < 20; ++round) {
     ASSERT_LT(round, 80);
-    const fs::path db = dir / "progress.db";
     const Snapshot before = fromFile(db);
-    test::Child game({kGame, "autoplay", "--data-dir", dir.string(), "--seed", std::to_string(round + 1)},
-                     (dir.parent_path() / ("autoplay-stderr-" + std::to_string(round))).string());
+    const std::string err = (dir / ("stderr-" + std::to_string(round))).string();
+    test::Child game({kGame, "autoplay", "--data-dir", dir.string(), "--seed", std::to_string(round + 1)}, err);
     game.closeInput();
     const auto killAt = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 600)(rng));
+                        std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 700)(rng));
+    std::vector<std::string> printed;
     Snapshot seen = before;
     bool endedByItself = false;
     while (std::chrono::steady_clock::now() < killAt) {
-      while (game.readLine(0)) {
-      }
+      while (auto line = game.readLine(0)) printed.push_back(*line);
       seen = fromFile(db);
+      EXPECT_GE(careerAt(seen), careerAt(before)) << "run " << round << " took the career back";
       if (game.waitFor(0)) {
         endedByItself = true;
         break;
       }
-      EXPECT_GE(unlocked(seen), unlocked(before)) << "run " << round << " took the career back";
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     if (!endedByItself) {
       seen = fromFile(db);
-      game.kill();  // right after the reading: everything it saw was accepted before the kill
+      game.kill();  // right after the reading: everything it saw had been accepted before the kill
     }
-    game.drain(2000);
+    while (auto line = game.readLine(2000)) printed.push_back(*line);
     const int status = game.wait();
     const Snapshot after = fromFile(db);
+    const std::string first = firstBout(printed);
+    if (!first.empty() && !everyMatchUnlocked(before)) {
+      EXPECT_EQ(first, "Match" + std::to_string(careerAt(before)))
+          << "run " << round << " did not go on from where the career was";
+    }
     if (endedByItself) {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
           << "run " << round << " ended by " << test::Child::describe(status) << "\n" << game.errors();
-      EXPECT_EQ(unlocked(after), 16) << "a run that ends by itself has finished the career";
-      ++careersFinished;
-      fs::remove_all(dir);  // a new career, so the kills go on falling inside one
-      fs::create_directories(dir);
+      EXPECT_TRUE(everyMatchUnlocked(after)) << "a run that ends by itself has finished the career";
+      ++careers;
+      for (const auto& entry : fs::directory_iterator(dir))  // a new career, so the kills go on falling inside one
+        if (entry.path().filename().string().rfind("progress.db", 0) == 0) fs::remove(entry.path());
       continue;
     }
     ASSERT_TRUE(killedBySigkill(status)) << "run " << round << " ended by " << test::Child::describe(status)
@@ -280,21 +298,24 @@ TEST(KillSafety, TheCareerPlayedByAutoplaySurvivesTwentyKills) {
       auto it = after.find(key);
       ASSERT_NE(it, after.end()) << "run " << round << ": " << key << " = " << v.show() << " was lost in the kill";
       if (key.rfind("Level", 0) == 0 && v.isInt) {
-        EXPECT_GE(it->second.i, v.i) << key << " went back";
+        EXPECT_GE(it->second.i, v.i) << "run " << round << ": " << key << " went back";
       }
     }
-    EXPECT_GE(unlocked(after), unlocked(seen));
   }
   // After the kills the career plays on to its end from where the last run left it.
-  const int progress = unlocked(fromFile(dir / "progress.db"));
-  test::Child rest({kGame, "autoplay", "--data-dir", dir.string()}, (dir.parent_path() / "autoplay-stderr-rest").string());
+  const int at = careerAt(fromFile(db));
+  test::Child rest({kGame, "autoplay", "--data-dir", dir.string()}, (dir / "stderr-rest").string());
   rest.closeInput();
-  rest.drain(120000);
+  std::vector<std::string> printed;
+  while (auto line = rest.readLine(120000)) printed.push_back(*line);
   ASSERT_TRUE(rest.waitFor(5000)) << "the career did not end within two minutes";
   EXPECT_EQ(rest.wait(), 0) << rest.errors();
-  EXPECT_EQ(unlocked(fromFile(dir / "progress.db")), 16) << "from " << progress << " unlocked matches on";
+  EXPECT_TRUE(everyMatchUnlocked(fromFile(db)));
+  if (at < 16) {
+    EXPECT_EQ(firstBout(printed), "Match" + std::to_string(at));
+  }
+  RecordProperty("careers_finished_between_kills", careers);
   fs::remove_all(dir);
-  RecordProperty("careers_finished_between_kills", careersFinished);
 }
 
 }  // namespace

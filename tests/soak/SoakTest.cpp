@@ -51,9 +51,12 @@ TEST(Soak, AnHourOfBoutsKeepsMemoryQueuesAndRecordsBounded) {
   ASSERT_NE(audio, nullptr);
   ASSERT_EQ(bout.spectators(), 200);
 
+  // Under the sanitizers (several times slower) ten minutes: the queues and records are checked
+  // the same, and the sanitizer itself reports every leak at exit.
+  const int total = kAddressSanitizer ? 10 : 60;
   std::vector<Minute> minutes;
   const std::size_t logAtStart = Log::written();
-  for (int m = 0; m < 60; ++m) {
+  for (int m = 0; m < total; ++m) {
     bout.run(60.0);
     minutes.push_back({residentMb(), bout.engine().scheduler().pending(), bout.engine().routineCount(),
                        audio->events().size(), Log::lines().size()});
@@ -71,7 +74,7 @@ TEST(Soak, AnHourOfBoutsKeepsMemoryQueuesAndRecordsBounded) {
   if (std::getenv("KB_SOAK_REPORT")) std::fputs(report().c_str(), stderr);
 
   // The run was a fight: many bouts were decided, so every path of the referee ran again and again.
-  EXPECT_GE(bout.boutsDecided(), 40);
+  EXPECT_GE(bout.boutsDecided(), total * 2 / 3);
   EXPECT_GT(Log::written() - logAtStart, 10000u) << "the log went on being written";
 
   // Waiting calls and sequences: the crowd's two hundred chains and the fighters' few, never more.
@@ -83,8 +86,7 @@ TEST(Soak, AnHourOfBoutsKeepsMemoryQueuesAndRecordsBounded) {
   EXPECT_LE(maxPending, 64u);
   EXPECT_LE(maxRoutines, 2u * 200u + 64u);
 
-  // Records nobody reads keep a bounded tail: their size in the last minutes is not above what it
-  // was half an hour in, and stays under a fixed cap.
+  // Records nobody reads keep a bounded tail.
   EXPECT_LE(minutes.back().audioRecord, 10000u);
   EXPECT_LE(minutes.back().logLines, 20000u);
 
