@@ -329,6 +329,15 @@ glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir) const {
   Vec3 center = (lo + hi) * 0.5f;
   float radius = std::min(glm::length(hi - lo) * 0.5f + 0.5f, 28.0f);
   const Vec3 up = std::fabs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  // The map moves in whole texels and grows in half-metre steps, so shadows keep still while the
+  // fighters move the bounds around.
+  radius = std::ceil(radius * 2.0f) * 0.5f;
+  const glm::mat4 axes = glm::lookAt(Vec3(0.0f), lightDir, up);
+  const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
+  Vec3 c = Vec3(axes * Vec4(center, 1.0f));
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  center = Vec3(glm::inverse(axes) * Vec4(c, 1.0f));
   const glm::mat4 v = glm::lookAt(center - lightDir * radius * 2.0f, center, up);
   return glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f) * v;
 }
