@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "autoplay/Autoplay.h"
 #include "game_registry.h"
 #include "platform/automation/Console.h"
 #include "platform/core/Log.h"
@@ -78,6 +79,21 @@ int automate(const Common& c, double dt, const std::string& scene) {
   return console.run(std::cin, std::cout);
 }
 
+int autoplay(const Common& c, const kb::AutoplayOptions& options) {
+  kb::Log::setEcho(c.verbose);
+  kb::Settings::load(kb::defaultAssetDir());
+  kb::Random::seed(c.seed);
+  // A bot's run never touches the player's own progress unless a folder is named.
+  if (c.dataDir.empty()) {
+    kb::ProgressStore::openInMemory();
+    kb::SocialService::instance().openStoreInMemory();
+  } else {
+    openStore(c);
+  }
+  auto engine = kb::createGameEngine();
+  return kb::Autoplay(*engine, options, std::cout).run();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,12 +129,24 @@ int main(int argc, char** argv) {
   automateCmd->add_flag("--verbose", common.verbose, "echo the development log to stderr");
   automateCmd->add_option("--scene", scene, "load this scene first");
 
+  auto* autoplayCmd = app.add_subcommand("autoplay", "play the career headless with a simple bot");
+  kb::AutoplayOptions autoplayOptions;
+  autoplayCmd->add_option("--matches", autoplayOptions.matches, "stop after this many bouts won");
+  autoplayCmd->add_flag("--training", autoplayOptions.training, "play a training round instead of the career");
+  autoplayCmd->add_flag("--bench", autoplayOptions.bench, "end with the speed against real time");
+  autoplayCmd->add_option("--data-dir", common.dataDir,
+                          "where progress is kept (default: in memory, so the player's own progress is untouched)");
+  autoplayCmd->add_option("--seed", common.seed, "seed of the random generator");
+  autoplayCmd->add_flag("--verbose", common.verbose, "echo the development log to stderr");
+  autoplayCmd->add_option("--scene", autoplayOptions.startScene, "start at this scene");
+
   CLI11_PARSE(app, argc, argv);
 
   try {
     if (*scenesCmd) return listScenes();
     if (*checkCmd) return checkAssets();
     if (*automateCmd) return automate(common, dt, scene);
+    if (*autoplayCmd) return autoplay(common, autoplayOptions);
 #ifdef KB_HAVE_FRONTEND
     prepare(common);
     view.firstScene = scene.empty() ? "Splash" : scene;
