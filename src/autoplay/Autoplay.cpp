@@ -10,11 +10,13 @@
 #include "bout/opponent/enemyController2.h"
 #include "bout/opponent/enemyController3.h"
 #include "bout/referee/GameContollers.h"
+#include "career/store/ProgressKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/automation/Selector.h"
 #include "platform/core/Binding.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/store/ProgressStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "training/targets/spawnerScript.h"
@@ -216,7 +218,12 @@ void Autoplay::inMenu() {
       engine_.input().push(PointerUp{id});
     }
   } else if (sceneName_ == "World1") {
-    press("text=" + std::to_string(wins_ + 1));
+    // As a returning player does: the career goes on at the furthest match unlocked, so a run
+    // started again on the same progress (after a crash, say) carries on where the last one was.
+    int next = 1;
+    for (int n = 2; n <= keys::kMatchCount; ++n)
+      if (ProgressStore::getInt(keys::level(n)) == 1) next = n;
+    press("text=" + std::to_string(next));
   }
   // The splash screen and the ring walks move on by themselves.
   if (now() - sceneStart_ > 120.0) {
