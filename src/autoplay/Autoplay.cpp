@@ -167,6 +167,7 @@ void Autoplay::sceneChanged() {
     out_ << "autoplay: left \"" << bout_->scene << "\" before the bout ended\n";
     bout_.reset();
   }
+  found_.clear();
   scene_ = &engine_.scene();
   sceneName_ = engine_.scene().name();
   visited_.push_back(sceneName_);
@@ -176,25 +177,34 @@ void Autoplay::sceneChanged() {
   guardUntil_ = -1.0;
 }
 
-bool Autoplay::press(const std::string& selector) {
+GameObject* Autoplay::find(const std::string& selector) {
+  // The bot asks for the same controls every frame; walking the scene each time was a tenth of a
+  // career run. A control once found is kept for the scene (until its object goes).
+  auto it = found_.find(selector);
+  if (it != found_.end() && it->second) return it->second.get();
   std::string error;
-  Selection s = selectFirst(engine_.scene(), selector, error);
-  if (!s.object || !s.object->activeInHierarchy()) return false;
+  GameObject* o = selectFirst(engine_.scene(), selector, error).object;
+  if (o) found_[selector] = Handle<GameObject>(o);
+  return o;
+}
+
+bool Autoplay::press(const std::string& selector) {
+  GameObject* o = find(selector);
+  if (!o || !o->activeInHierarchy()) return false;
   const int id = nextPointer_++;
-  engine_.input().push(PointerDown{id, Vec2{0.0f}, Handle<GameObject>(s.object)});
+  engine_.input().push(PointerDown{id, Vec2{0.0f}, Handle<GameObject>(o)});
   engine_.input().push(PointerUp{id});
   return true;
 }
 
 void Autoplay::hold(const std::string& selector, bool down) {
-  std::string error;
-  Selection s = selectFirst(engine_.scene(), selector, error);
-  if (!s.object) return;
-  auto it = held_.find(s.object);
-  if (down && it == held_.end() && s.object->activeInHierarchy()) {
+  GameObject* o = find(selector);
+  if (!o) return;
+  auto it = held_.find(o);
+  if (down && it == held_.end() && o->activeInHierarchy()) {
     const int id = nextPointer_++;
-    engine_.input().push(PointerDown{id, Vec2{0.0f}, Handle<GameObject>(s.object)});
-    held_[s.object] = id;
+    engine_.input().push(PointerDown{id, Vec2{0.0f}, Handle<GameObject>(o)});
+    held_[o] = id;
   } else if (!down && it != held_.end()) {
     engine_.input().push(PointerUp{it->second});
     held_.erase(it);

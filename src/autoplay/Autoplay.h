@@ -62,6 +62,7 @@ class Autoplay {
   void inBout();
   void inCorridor();
   void inMenu();
+  GameObject* find(const std::string& selector);  // the first match, kept for the scene
   bool press(const std::string& selector);  // a tap: down and up in the same frame
   void hold(const std::string& selector, bool down);
   void releaseAll();
@@ -84,6 +85,7 @@ class Autoplay {
   double sceneStart_ = 0.0;
   double nextAction_ = 0.0;
   std::map<GameObject*, int> held_;
+  std::map<std::string, Handle<GameObject>> found_;
   int nextPointer_ = 1;
   int moveCount_ = 0;
   double guardUntil_ = -1.0;
