@@ -109,6 +109,8 @@ void UiBatch::begin(int width, int height) {
   height_ = height;
   vertices_.clear();
   segments_.clear();
+  pendingText_.clear();
+  pendingBoxes_.clear();
   drawCalls_ = 0;
   quads_ = 0;
 }
@@ -119,10 +121,34 @@ void UiBatch::quad(float x, float y, float w, float h, float u0, float v0, float
   const Vertex b{x + w, y, u1, v0, c.r, c.g, c.b, c.a, p0, p1, p2, p3, mode};
   const Vertex cc{x + w, y + h, u1, v1, c.r, c.g, c.b, c.a, p0, p1, p2, p3, mode};
   const Vertex d{x, y + h, u0, v1, c.r, c.g, c.b, c.a, p0, p1, p2, p3, mode};
-  const Kind kind = mode == 1.0f ? Kind::Text : (mode == 3.0f ? Kind::Flat : Kind::Shape);
+  if (mode == 1.0f) {
+    // Glyphs wait, so the text of many controls goes in one draw; they are put down before any
+    // later shape that would cover them, so what is on top stays on top.
+    pendingText_.insert(pendingText_.end(), {a, b, cc, a, cc, d});
+    return;
+  }
+  for (const ScreenRect& box : pendingBoxes_)
+    if (x < box.x + box.w && box.x < x + w && y < box.y + box.h && box.y < y + h) {
+      putDownText();
+      break;
+    }
+  append(mode == 3.0f ? Kind::Flat : Kind::Shape, {a, b, cc, a, cc, d});
+}
+
+void UiBatch::append(Kind kind, std::initializer_list<Vertex> vs) {
   if (segments_.empty() || segments_.back().kind != kind) segments_.push_back({vertices_.size(), 0, kind});
-  segments_.back().count += 6;
-  vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
+  segments_.back().count += vs.size();
+  vertices_.insert(vertices_.end(), vs);
+}
+
+void UiBatch::putDownText() {
+  if (!pendingText_.empty()) {
+    if (segments_.empty() || segments_.back().kind != Kind::Text) segments_.push_back({vertices_.size(), 0, Kind::Text});
+    segments_.back().count += pendingText_.size();
+    vertices_.insert(vertices_.end(), pendingText_.begin(), pendingText_.end());
+  }
+  pendingText_.clear();
+  pendingBoxes_.clear();
 }
 
 void UiBatch::rect(float x, float y, float w, float h, const Color& color, float radius, float soft) {
@@ -155,10 +181,20 @@ void UiBatch::panel(float x, float y, float w, float h, const Color& color, floa
 
 void UiBatch::glyph(const PlacedGlyph& g, float dx, float dy, const Color& tint) {
   quad(g.x + dx, g.y + dy, g.w, g.h, g.u0, g.v0, g.u1, g.v1, g.color * tint, g.size, 0, 0, 0, 1.0f);
+  pendingBoxes_.push_back(ScreenRect{g.x + dx, g.y + dy, g.w, g.h});
 }
 
 void UiBatch::text(const TextBlock& block, float x, float y, const Color& tint) {
-  for (const PlacedGlyph& g : block.glyphs) glyph(g, x, y, tint);
+  if (block.glyphs.empty()) return;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const PlacedGlyph& g : block.glyphs) {
+    quad(g.x + x, g.y + y, g.w, g.h, g.u0, g.v0, g.u1, g.v1, g.color * tint, g.size, 0, 0, 0, 1.0f);
+    x0 = std::min(x0, g.x + x);
+    y0 = std::min(y0, g.y + y);
+    x1 = std::max(x1, g.x + x + g.w);
+    y1 = std::max(y1, g.y + y + g.h);
+  }
+  pendingBoxes_.push_back(ScreenRect{x0, y0, x1 - x0, y1 - y0});
 }
 
 float UiBatch::line(const std::string& s, float x, float baselineY, float size, const Color& color, bool bold) {
@@ -172,6 +208,7 @@ float UiBatch::line(const std::string& s, float x, float baselineY, float size, 
 }
 
 void UiBatch::flush() {
+  putDownText();
   if (vertices_.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -3,11 +3,13 @@
 // distance-field text, drawn in the order they were added (one draw call per run of the same kind).
 #include <epoxy/gl.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "frontend/Font.h"
 #include "frontend/GlProgram.h"
 #include "frontend/TextLayout.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/core/Math.h"
 
 namespace kb {
@@ -54,8 +56,13 @@ class UiBatch {
     std::size_t first, count;
     Kind kind;
   };
+  void append(Kind kind, std::initializer_list<Vertex> vs);
+  void putDownText();
+
   GlProgram flat_, shapes_, text_;
   std::vector<Segment> segments_;
+  std::vector<Vertex> pendingText_;
+  std::vector<ScreenRect> pendingBoxes_;  // where the waiting glyphs are
   GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
   std::vector<Vertex> vertices_;
   int width_ = 1, height_ = 1;

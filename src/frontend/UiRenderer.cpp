@@ -148,11 +148,9 @@ void UiRenderer::drawElement(const UiElement& e, const UiLook& look, const Vec2&
     t = Color(glm::min(Vec3(t) * (pressed ? 0.85f : 1.0f), Vec3(1.0f)), t.a);
     if (luminance(label->color) > 0.5f) {
       const float d = std::max(1.0f, 1.6f * s);
-      for (const PlacedGlyph& g : block.glyphs) {
-        PlacedGlyph sh = g;
-        sh.color = Color(0, 0, 0, 0.55f * g.color.a);
-        batch_.glyph(sh, x + d, y + d, t);
-      }
+      TextBlock shadow = block;
+      for (PlacedGlyph& g : shadow.glyphs) g.color = Color(0, 0, 0, 0.55f * g.color.a);
+      batch_.text(shadow, x + d, y + d, t);
     }
     batch_.text(block, x, y, t);
     drew = true;

@@ -164,6 +164,19 @@ TEST_P(MainScreens, AreNotBlank) {
   stbi_image_free(px);
   EXPECT_GT(brightnessVariance(pic), 100.0) << s.name;
   EXPECT_GT(distinctColours(pic), 30) << s.name;
+  if (std::string(s.name) == "win-panel") {
+    // The end panel dims the bout behind it, text of the bout's buttons included (glyphs wait to
+    // be drawn together, but never past a panel laid over them): the jab button's white label
+    // must not shine through.
+    int brightest = 0;
+    for (int y = h * 540 / 720; y < h * 630 / 720; ++y)
+      for (int x = w * 880 / 1280; x < w * 980 / 1280; ++x) {
+        const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+        brightest = std::max({brightest, int(pic.rgba[i]), int(pic.rgba[i + 1]), int(pic.rgba[i + 2])});
+      }
+    EXPECT_LT(brightest, 170);
+    EXPECT_GT(brightest, 40);  // but it is there
+  }
   if (!keep) fs::remove_all(dir);
 }
 
