@@ -20,6 +20,8 @@ MeshData box() { return unitBox(); }
 MeshData sphere() { return unitSphere(); }
 MeshData capsule() { return unitCapsule(); }
 
+void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
+
 class UnitMesh : public ::testing::TestWithParam<MeshCase> {};
 
 // Every triangle winds counter-clockwise seen from outside (the renderer culls by winding), and

@@ -139,6 +139,8 @@ struct Screen {
   const char* script;  // under data/shots, or ""
 };
 
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
 class MainScreens : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(MainScreens, AreNotBlank) {
