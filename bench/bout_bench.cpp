@@ -11,6 +11,7 @@
 
 #include "../tests/soak/BoutDriver.h"
 #include "platform/core/Random.h"
+#include "platform/replay/ReplayService.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ void BoutFrame(benchmark::State& state) {
   state.counters["bouts_decided"] = bout.boutsDecided() - decidedBefore;
   state.counters["routines"] = static_cast<double>(bout.engine().routineCount());
   state.counters["pending_calls"] = static_cast<double>(bout.engine().scheduler().pending());
+  // The replay package's recording of this bout: memory per recorded second (budget 32 KB).
+  if (auto* replay = bout.engine().system<kb::ReplayService>()) {
+    const auto& rec = replay->recording();
+    const double perSecond = static_cast<double>(rec.bytesUsed()) / rec.seconds();
+    state.counters["replay_bytes_per_s"] = perSecond;
+    state.counters["replay_ratio_to_budget"] = perSecond / (32.0 * 1024.0);
+  }
 }
 BENCHMARK(BoutFrame)->Arg(32)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
