@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   app.add_option("--height", view.height, "window height in pixels");
   app.add_flag("--fullscreen", view.fullscreen, "start in fullscreen (F11 switches)");
   app.add_option("--bench-frames", view.benchFrames, "draw this many frames as fast as possible, print frame times");
+  app.add_flag("--debug-overlay", view.debugOverlay, "start with the F1 inspector shown");
   bool noVsync = false;
   app.add_flag("--no-vsync", noVsync, "do not wait for the display between frames");
 #endif
