@@ -109,7 +109,10 @@ bool ServiceViews::handle(const SDL_Event& e, const Vec2& scale, const Vec2& scr
   // A tap or a key during a replay skips to live play; that press is the skip's alone.
   if (replayShown_ && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
                        (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym != SDLK_F1))) {
-    if (const ReplayService* rs = ReplayService::current()) skippedPlayback_ = rs->playbacksBegun();
+    if (ReplayService* rs = ReplayService::current()) {
+      skippedPlayback_ = rs->playbacksBegun();
+      rs->skipPlayback();
+    }
     replayShown_ = false;
     return true;
   }

@@ -65,6 +65,8 @@ class ReplayService : public EngineSystem {
   std::vector<GameObject*> templates() const;
 
   void beginPlayback();
+  // Ends a running playback at once: the view returns to live play (a player's skip).
+  void skipPlayback() { endPlayback(); }
   bool playing() const { return view_.playing; }
   const ReplayPlayback& playback() const { return view_; }
   // Whether the playback draws `object` (a live scene object) from the recording instead.

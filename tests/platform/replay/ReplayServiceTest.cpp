@@ -172,6 +172,19 @@ TEST_F(ReplayTest, ARequestDuringAPlaybackRestartsItFromTheStart) {
   EXPECT_EQ(replay->playbacksBegun(), 2u);
 }
 
+TEST_F(ReplayTest, ASkipReturnsToLivePlayAtOnceAndTheNextRequestPlaysAgain) {
+  t.run(3.0);
+  replay->beginPlayback();
+  t.run(1.0);
+  replay->skipPlayback();
+  EXPECT_FALSE(replay->playing());
+  EXPECT_TRUE(replay->ghostShapes().empty());
+  t.run(1.0);
+  replay->beginPlayback();
+  EXPECT_TRUE(replay->playing());
+  EXPECT_EQ(replay->playback().time, 0.0);
+}
+
 TEST_F(ReplayTest, AGoneObjectIsReplayedFromARegisteredTemplate) {
   for (bool registered : {true, false}) {
     SCOPED_TRACE(registered);
