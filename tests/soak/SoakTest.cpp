@@ -75,7 +75,7 @@ TEST(Soak, AnHourOfBoutsKeepsMemoryQueuesAndRecordsBounded) {
 
   // The run was a fight: many bouts were decided, so every path of the referee ran again and again.
   EXPECT_GE(bout.boutsDecided(), total * 2 / 3);
-  EXPECT_GT(Log::written() - logAtStart, 10000u) << "the log went on being written";
+  EXPECT_GT(Log::written() - logAtStart, static_cast<std::size_t>(total) * 50) << "the log went on being written";
 
   // Waiting calls and sequences: the crowd's two hundred chains and the fighters' few, never more.
   std::size_t maxPending = 0, maxRoutines = 0;
