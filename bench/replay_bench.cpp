@@ -1,6 +1,8 @@
 // The replay package's costs in a bout-sized scene (two fighters of 30 bones, ten moving bodies):
 // the frame cost of recording (frames with and without the package), one sample on its own, a
-// playback request, and the memory per recorded second (counter "bytes_per_s").
+// playback request, and the memory per recorded second (counter "bytes_per_s"). Match1Recording
+// does the same in the real first match (two rigged fighters, a clip-animated crowd): its
+// "bytes_per_s" is the figure held to the budget of 32 KB per recorded second.
 #include <benchmark/benchmark.h>
 
 #include "platform/anim/Animator.h"
@@ -11,6 +13,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/replay/ReplayService.h"
+#include "game_registry.h"
 
 namespace {
 
@@ -99,5 +102,23 @@ void BeginPlayback(benchmark::State& state) {
   state.counters["bytes_with_playback"] = static_cast<double>(r->bytesUsed());
 }
 BENCHMARK(BeginPlayback)->Unit(benchmark::kMicrosecond);
+
+void Match1Recording(benchmark::State& state) {
+  auto engine = kb::createGameEngine();
+  if (!engine->loadNow("Match1")) {
+    state.SkipWithError("no Match1 scene");
+    return;
+  }
+  for (int i = 0; i < 20 * 60; ++i) engine->frame(1.0 / 60.0);  // 20 s: the ring is full
+  const auto* r = engine->system<kb::ReplayService>();
+  kb::ReplayRecording rec = r->recording();
+  double t = rec.frame(rec.frameCount() - 1).time;
+  for (auto _ : state) rec.sample(t += 1.0 / 30);  // one sample of the real scene
+  const double perSecond = static_cast<double>(r->recording().bytesUsed()) / r->recording().seconds();
+  state.counters["bytes_per_s"] = perSecond;
+  state.counters["ratio_to_budget"] = perSecond / (32.0 * 1024.0);
+  state.counters["tracks"] = static_cast<double>(r->recording().trackCount());
+}
+BENCHMARK(Match1Recording)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,18 +12,47 @@
 namespace kb {
 
 namespace {
-std::int16_t packUnit(float v) {
-  return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+constexpr float kSmallest = 0.70710678f;  // no component but the largest exceeds 1/sqrt(2)
+constexpr std::size_t kMaxTracks = 0xFFFF;
+constexpr std::size_t kMaxBones = 0x7FFF;
+
+std::uint32_t packComponent(float v) {
+  return static_cast<std::uint32_t>(std::lround(std::clamp(v / kSmallest, -1.0f, 1.0f) * 511.0f) + 511);
 }
+float unpackComponent(std::uint32_t v) { return (static_cast<float>(v & 1023u) - 511.0f) / 511.0f * kSmallest; }
 }  // namespace
 
 PackedQuat PackedQuat::pack(const Quat& q) {
-  const Quat n = glm::normalize(q);
-  return PackedQuat{packUnit(n.x), packUnit(n.y), packUnit(n.z), packUnit(n.w)};
+  Quat n = glm::normalize(q);
+  if (!std::isfinite(n.w)) n = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const float c[4] = {n.x, n.y, n.z, n.w};
+  int big = 0;
+  for (int i = 1; i < 4; ++i)
+    if (std::abs(c[i]) > std::abs(c[big])) big = i;
+  const float sign = c[big] < 0.0f ? -1.0f : 1.0f;  // q and -q are the same rotation
+  std::uint32_t bits = static_cast<std::uint32_t>(big) << 30;
+  int shift = 20;
+  for (int i = 0; i < 4; ++i) {
+    if (i == big) continue;
+    bits |= packComponent(sign * c[i]) << shift;
+    shift -= 10;
+  }
+  return PackedQuat{bits};
 }
 
 Quat PackedQuat::unpack() const {
-  return glm::normalize(Quat(w / 32767.0f, x / 32767.0f, y / 32767.0f, z / 32767.0f));
+  const int big = static_cast<int>(bits >> 30);
+  float c[4];
+  float sum = 0.0f;
+  int shift = 20;
+  for (int i = 0; i < 4; ++i) {
+    if (i == big) continue;
+    c[i] = unpackComponent(bits >> shift);
+    sum += c[i] * c[i];
+    shift -= 10;
+  }
+  c[big] = std::sqrt(std::max(0.0f, 1.0f - sum));
+  return glm::normalize(Quat(c[3], c[0], c[1], c[2]));
 }
 
 ReplayRecording::ReplayRecording(double seconds, int samplesPerSecond)
@@ -37,6 +66,7 @@ void ReplayRecording::clear() {
     f.bones.clear();
   }
   head_ = count_ = 0;
+  written_ = 0;  // a new scene's first frame holds the props too
   tracks_.clear();
   freeTracks_.clear();
   byObject_.clear();
@@ -66,8 +96,9 @@ bool ReplayRecording::insideCharacter(const GameObject& o) const {
   return false;
 }
 
-void ReplayRecording::track(GameObject& object, bool rigged) {
+void ReplayRecording::track(GameObject& object, bool rigged, int every) {
   if (auto it = byObject_.find(&object); it != byObject_.end() && tracks_[it->second].object.get() == &object) return;
+  if (freeTracks_.empty() && tracks_.size() >= kMaxTracks) return;  // a sample names its track in 16 bits
   const std::uint32_t i = newTrack();
   ReplayTrack& t = tracks_[i];
   t = ReplayTrack{};
@@ -81,10 +112,12 @@ void ReplayRecording::track(GameObject& object, bool rigged) {
     }
   t.rigged = rigged;
   t.inUse = true;
+  t.every = std::max(1, every);
   t.lastFrame = written_;
   if (rigged) {
     std::function<void(GameObject&, const std::string&)> walk = [&](GameObject& o, const std::string& prefix) {
       for (const auto& c : o.children()) {
+        if (t.bones.size() >= kMaxBones) return;
         const std::string path = prefix.empty() ? c->name : prefix + "/" + c->name;
         t.bonePaths.push_back(path);
         t.bones.emplace_back(c.get());
@@ -98,8 +131,9 @@ void ReplayRecording::track(GameObject& object, bool rigged) {
 
 void ReplayRecording::discover(Scene& scene) {
   for (Animator* a : scene.findComponents<Animator>(true)) track(a->gameObject(), true);
+  // A prop moves on a loop of its own: a third of the rate shows it as well.
   for (ClipAnimation* c : scene.findComponents<ClipAnimation>(true))
-    if (!insideCharacter(c->gameObject())) track(c->gameObject(), true);
+    if (!insideCharacter(c->gameObject())) track(c->gameObject(), true, kPropEvery);
   for (RigidBody* b : scene.findComponents<RigidBody>(true))
     if (!insideCharacter(b->gameObject())) track(b->gameObject(), false);
 }
@@ -117,18 +151,22 @@ void ReplayRecording::sample(double time) {
   f->time = time;
   f->samples.clear();
   f->bones.clear();
-  // Room for exactly what this frame holds: grown one push at a time, the frames kept up to twice
-  // what they held (four tenths of a bout's recording was such slack).
+  // Room for exactly what this frame holds. Frames with and without the props take turns in each
+  // slot of the ring, so a slot that held more than it now needs gives the rest back.
+  const auto due = [&](const ReplayTrack& t) {
+    return t.inUse && t.object.get() && (written_ - 1) % static_cast<std::uint64_t>(t.every) == 0;
+  };
   std::size_t samples = 0, bones = 0;
   for (const ReplayTrack& t : tracks_)
-    if (t.inUse && t.object.get()) ++samples, bones += t.bones.size();
+    if (due(t)) ++samples, bones += t.bones.size();
+  if (f->samples.capacity() > samples) std::vector<ReplaySample>().swap(f->samples);
+  if (f->bones.capacity() > bones) std::vector<PackedQuat>().swap(f->bones);
   f->samples.reserve(samples);
   f->bones.reserve(bones);
   for (std::uint32_t i = 0; i < tracks_.size(); ++i) {
     ReplayTrack& t = tracks_[i];
-    if (!t.inUse) continue;
+    if (!due(t)) continue;
     GameObject* o = t.object.get();
-    if (!o) continue;
     ReplaySample s;
     s.track = i;
     s.active = o->activeInHierarchy();
@@ -144,6 +182,14 @@ void ReplayRecording::sample(double time) {
     t.lastFrame = written_;
   }
   prune();
+}
+
+const ReplaySample* ReplayRecording::find(std::size_t i, std::uint32_t track) const {
+  if (i >= count_) return nullptr;
+  const auto& samples = frame(i).samples;
+  auto it = std::lower_bound(samples.begin(), samples.end(), track,
+                             [](const ReplaySample& s, std::uint32_t t) { return s.track < t; });
+  return it != samples.end() && it->track == track ? &*it : nullptr;
 }
 
 void ReplayRecording::prune() {

@@ -7,6 +7,12 @@
 // What is recorded: rigged characters (objects with an Animator, and props driven by a
 // ClipAnimation) with every descendant as a bone, and other moving objects (objects with a
 // RigidBody that are not part of a character). New objects are found by discover().
+//
+// Kept small: a rotation takes 4 bytes (the three smallest components of the unit quaternion in
+// 10 bits each), bones keep their rest offsets so only their local rotations are stored, and props
+// (a ClipAnimation without an Animator, such as the crowd) are sampled in every third frame only;
+// the playback interpolates them between the frames that hold them. Each frame holds room for
+// exactly what it records, so the ring's memory follows what is in it.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -19,20 +25,22 @@ namespace kb {
 
 class Scene;
 
-// A unit quaternion in 8 bytes: bone rotations are the bulk of a recording.
+// A unit quaternion in 4 bytes: the index of its largest component (2 bits) and the other three
+// in 10 bits each, over +-1/sqrt(2) with zero exact; within a quarter of a degree. Bone rotations are
+// the bulk of a recording.
 struct PackedQuat {
-  std::int16_t x = 0, y = 0, z = 0, w = 32767;
+  std::uint32_t bits = (3u << 30) | (511u << 20) | (511u << 10) | 511u;  // the identity
   static PackedQuat pack(const Quat& q);
   Quat unpack() const;
 };
 
 struct ReplaySample {
-  std::uint32_t track = 0;
-  bool active = false;
   Vec3 position{0.0f};
   PackedQuat rotation;
   std::uint32_t firstBone = 0;  // into the frame's bone rotations
-  std::uint32_t boneCount = 0;
+  std::uint32_t track : 16 = 0;
+  std::uint32_t boneCount : 15 = 0;
+  std::uint32_t active : 1 = 0;
 };
 
 struct ReplayFrame {
@@ -48,6 +56,7 @@ struct ReplayTrack {
   std::string templateName;  // the template the object was copied from, when known
   bool rigged = false;
   bool inUse = false;
+  int every = 1;  // sampled in every n-th frame (props: every third)
   std::vector<std::string> bonePaths;  // relative to the object
   std::vector<Handle<GameObject>> bones;
   std::uint64_t lastFrame = 0;  // sequence number of the newest frame that sampled it
@@ -60,20 +69,25 @@ class ReplayRecording {
   void clear();
   // Starts recording the objects of `scene` that are not recorded yet.
   void discover(Scene& scene);
-  // Starts recording one object (as a character with its bones when `rigged`).
-  void track(GameObject& object, bool rigged);
+  // Starts recording one object (as a character with its bones when `rigged`), in every
+  // `every`-th frame.
+  void track(GameObject& object, bool rigged, int every = 1);
   // Adds one frame at scene time `time`.
   void sample(double time);
 
   std::size_t frameCount() const { return count_; }
   // Oldest first.
   const ReplayFrame& frame(std::size_t i) const { return ring_[(head_ + i) % ring_.size()]; }
+  // The sample of `track` in frame i (oldest first), or nullptr when that frame does not hold it.
+  const ReplaySample* find(std::size_t i, std::uint32_t track) const;
   const std::vector<ReplayTrack>& tracks() const { return tracks_; }
   std::size_t trackCount() const;  // tracks in use
   double duration() const;         // from the oldest frame to the newest
   double seconds() const { return seconds_; }
   int samplesPerSecond() const { return rate_; }
   std::size_t capacity() const { return ring_.size(); }
+  // How many frames apart props are sampled.
+  static constexpr int kPropEvery = 3;
   // Memory held by the frames and tracks (capacity, not just what is filled).
   std::size_t bytesUsed() const;
 

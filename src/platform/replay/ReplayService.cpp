@@ -136,28 +136,40 @@ void ReplayService::pose() {
   const double start = clip_.frame(0).time;
   const double at = start + view_.time;
   while (cursor_ + 1 < clip_.frameCount() && clip_.frame(cursor_ + 1).time <= at + 1e-9) ++cursor_;
-  const ReplayFrame& a = clip_.frame(cursor_);
-  const bool between = cursor_ + 1 < clip_.frameCount();
-  const ReplayFrame& b = between ? clip_.frame(cursor_ + 1) : a;
-  const float w = between && b.time > a.time ? static_cast<float>((at - a.time) / (b.time - a.time)) : 0.0f;
 
   for (auto& v : view_.objects) v.present = false;
-  std::size_t j = 0;
-  for (const ReplaySample& s : a.samples) {
-    const int vi = s.track < viewOfTrack_.size() ? viewOfTrack_[s.track] : -1;
+  for (std::uint32_t ti = 0; ti < viewOfTrack_.size(); ++ti) {
+    const int vi = viewOfTrack_[ti];
     if (vi < 0) continue;
-    while (j < b.samples.size() && b.samples[j].track < s.track) ++j;
-    const ReplaySample* next = (j < b.samples.size() && b.samples[j].track == s.track) ? &b.samples[j] : nullptr;
-    const float t = next ? w : 0.0f;
+    // The newest frame at or before the playback time that holds the track, and the next one
+    // after it: a prop is held only by every few frames. At the start of the ring a prop's first
+    // sample stands in for the frames before it.
+    const std::size_t every = static_cast<std::size_t>(std::max(1, clip_.tracks()[ti].every));
+    const ReplaySample* s = nullptr;
+    std::size_t fa = cursor_;
+    for (std::size_t back = 0; back < every && back <= cursor_ && !s; ++back)
+      if ((s = clip_.find(cursor_ - back, ti))) fa = cursor_ - back;
+    const ReplaySample* next = nullptr;
+    std::size_t fb = fa;
+    for (std::size_t k = fa + 1; k <= fa + every && k < clip_.frameCount() && !next; ++k)
+      if ((next = clip_.find(k, ti))) fb = k;
+    if (!s) {
+      if (!next || cursor_ + 1 >= every) continue;  // not recorded at this time
+      s = next, fa = fb, next = nullptr;
+    }
+    const double ta = clip_.frame(fa).time, tb = clip_.frame(fb).time;
+    const float t = next && tb > ta ? static_cast<float>(std::clamp((at - ta) / (tb - ta), 0.0, 1.0)) : 0.0f;
+    const ReplayFrame& a = clip_.frame(fa);
+    const ReplayFrame& b = clip_.frame(fb);
     ReplayObjectView& v = view_.objects[static_cast<std::size_t>(vi)];
     v.present = true;
-    v.active = s.active;
-    v.position = next ? glm::mix(s.position, next->position, t) : s.position;
-    v.rotation = next ? slerp(s.rotation.unpack(), next->rotation.unpack(), t) : s.rotation.unpack();
-    const std::size_t n = std::min<std::size_t>(s.boneCount, v.boneRotations.size());
-    const bool boneMatch = next && next->boneCount == s.boneCount;
+    v.active = s->active;
+    v.position = next ? glm::mix(s->position, next->position, t) : s->position;
+    v.rotation = next ? slerp(s->rotation.unpack(), next->rotation.unpack(), t) : s->rotation.unpack();
+    const std::size_t n = std::min<std::size_t>(s->boneCount, v.boneRotations.size());
+    const bool boneMatch = next && next->boneCount == s->boneCount;
     for (std::size_t k = 0; k < n; ++k) {
-      const Quat q0 = a.bones[s.firstBone + k].unpack();
+      const Quat q0 = a.bones[s->firstBone + k].unpack();
       v.boneRotations[k] = boneMatch ? slerp(q0, b.bones[next->firstBone + k].unpack(), t) : q0;
     }
     if (v.ghost) {

@@ -1,0 +1,89 @@
+// The replay's recording of the real first match (two rigged fighters and a clip-animated crowd):
+// at most 32 KB per recorded second, the same however long the bout runs, and a playback that
+// still shows every recorded fighter and spectator posed.
+#include <gtest/gtest.h>
+
+#include "game_registry.h"
+#include "platform/replay/ReplayService.h"
+
+namespace kb {
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+constexpr double kBudgetPerSecond = 32.0 * 1024.0;
+
+void run(Engine& e, double seconds) {
+  for (long i = 0, n = std::lround(seconds / kDt); i < n; ++i) e.frame(kDt);
+}
+
+TEST(ReplayMatchScene, RecordsAtMost32KBASecondAndStaysFlat) {
+  auto engine = createGameEngine();
+  ASSERT_TRUE(engine->loadNow("Match1"));
+  auto* replay = engine->system<ReplayService>();
+  ASSERT_NE(replay, nullptr);
+  run(*engine, 20.0);
+  const ReplayRecording& rec = replay->recording();
+  ASSERT_NEAR(rec.duration(), rec.seconds(), 0.05);
+  // The fighters with their bones and the crowd are all recorded, not left out to save room.
+  std::size_t rigged = 0, bones = 0;
+  for (const auto& t : rec.tracks())
+    if (t.inUse && t.rigged) ++rigged, bones += t.bones.size();
+  EXPECT_GE(rigged, 34u);
+  EXPECT_GE(bones, 80u);
+  const double perSecond = static_cast<double>(rec.bytesUsed()) / rec.seconds();
+  RecordProperty("bytes_per_recorded_second", static_cast<int>(perSecond));
+  std::printf("replay recording of Match1: %.1f KB per recorded second (%zu tracks)\n", perSecond / 1024.0,
+              rec.trackCount());
+  EXPECT_LE(perSecond, kBudgetPerSecond);
+
+  // Five more minutes of the same scene, with playbacks along the way: the recording holds no more.
+  const std::size_t after20s = rec.bytesUsed();
+  std::size_t most = after20s;
+  for (int minute = 0; minute < 5; ++minute) {
+    replay->beginPlayback();
+    run(*engine, 60.0);
+    most = std::max(most, rec.bytesUsed());
+  }
+  EXPECT_LE(most, after20s + after20s / 50);
+  EXPECT_LE(static_cast<double>(most) / rec.seconds(), kBudgetPerSecond);
+}
+
+TEST(ReplayMatchScene, PlaybackPosesTheFightersAndTheCrowdThroughout) {
+  auto engine = createGameEngine();
+  ASSERT_TRUE(engine->loadNow("Match1"));
+  auto* replay = engine->system<ReplayService>();
+  run(*engine, 10.0);
+  replay->beginPlayback();
+  ASSERT_TRUE(replay->playing());
+  // Every frame of the playback shows every recorded object (the crowd is held by fewer frames).
+  int frames = 0;
+  while (replay->playing()) {
+    for (const auto& v : replay->playback().objects) {
+      ASSERT_TRUE(v.present) << v.name << " at " << replay->playback().time;
+      ASSERT_NE(v.ghost, nullptr) << v.name;
+    }
+    engine->frame(kDt);
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 8 * 60, 3);
+}
+
+TEST(ReplayMatchScene, ARotationPacksInFourBytesWithinAQuarterOfADegree) {
+  static_assert(sizeof(PackedQuat) == 4);
+  const Quat cases[] = {Quat(1.0f, 0.0f, 0.0f, 0.0f),
+                        glm::angleAxis(glm::radians(90.0f), kUp),
+                        glm::angleAxis(glm::radians(-179.0f), glm::normalize(Vec3(1.0f, 2.0f, -3.0f))),
+                        glm::angleAxis(glm::radians(33.0f), Vec3(1.0f, 0.0f, 0.0f)),
+                        Quat(-0.5f, 0.5f, -0.5f, 0.5f),
+                        glm::normalize(Quat(0.1f, -0.7f, 0.7f, 0.05f))};
+  for (const Quat& q : cases) {
+    const Quat back = PackedQuat::pack(q).unpack();
+    const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(q, back)))));
+    EXPECT_LT(angle, 0.25f) << q.w << " " << q.x << " " << q.y << " " << q.z;
+  }
+  const Quat id = PackedQuat{}.unpack();
+  EXPECT_FLOAT_EQ(std::abs(id.w), 1.0f);
+}
+
+}  // namespace
+}  // namespace kb
