@@ -361,26 +361,39 @@ def ui(name, pos, size, anchor=(0.5, 0.5), comps=(), children=(), active=True, t
     return o
 
 
-HOLDS = [  # behaviour, label, position from the bottom-left corner
-    ("walkForwardController", "Fwd", (170, 250)),
-    ("walkBackController", "Retreat", (170, 90)),
-    ("LeftPivot", "Pivot L", (60, 250)),
-    ("rightPivot", "Pivot R", (280, 250)),
-    ("Moveleft", "Left", (60, 170)),
-    ("moveRight", "Right", (280, 170)),
-    ("LBlock", "Guard L", (60, 400)),
-    ("Block", "Guard", (170, 400)),
-    ("RBlock", "Guard R", (280, 400)),
+HOLDS = [  # behaviour, label, keyboard key, position from the bottom-left corner
+    ("walkForwardController", "Fwd", "W", (170, 250)),
+    ("walkBackController", "Retreat", "S", (170, 90)),
+    ("LeftPivot", "Pivot L", "A", (60, 250)),
+    ("rightPivot", "Pivot R", "D", (280, 250)),
+    ("Moveleft", "Step L", "Q", (60, 170)),
+    ("moveRight", "Step R", "E", (280, 170)),
+    ("LBlock", "Guard L", "LShift", (60, 400)),
+    ("Block", "Guard", "Space", (170, 400)),
+    ("RBlock", "Guard R", "RShift", (280, 400)),
 ]
 
-ATTACKS = [("Lpunch", "Jab", (-300, 90)), ("Rpunch", "Cross", (-190, 90)), ("uppercut", "Upper", (-80, 90)),
-           ("hook", "Hook", (-300, 200)), ("roundKick", "Kick", (-190, 200)), ("knee", "Knee", (-80, 200))]
+# Attacks are laid out as the keys that throw them: J K L on the bottom row, U I O above.
+ATTACKS = [("Lpunch", "Jab", "J", (-300, 90)), ("Rpunch", "Cross", "K", (-190, 90)), ("hook", "Hook", "L", (-80, 90)),
+           ("uppercut", "Upper", "U", (-300, 200)), ("roundKick", "Kick", "I", (-190, 200)),
+           ("knee", "Knee", "O", (-80, 200))]
+
+
+def key_hint(key, size):
+    """The keyboard key of a control, small in its bottom-right corner."""
+    return {"name": "Key", "position": [size[0] / 2 - 4, -size[1] / 2 + 2, 0], "components": [
+        {"type": "RectTransform", "size": [70, 20], "anchor": [0.5, 0.5], "pivot": [1, 0]},
+        {"type": "Label", "text": key, "fontSize": 15, "color": [1, 1, 1, 0.75], "align": "right"}]}
 
 
 def hold_controls():
+    def control(name, text, key, pos):
+        c = ui(name, pos, (100, 70), (0, 0), [{"type": "PressControl"}, {"type": name}], text=text,
+               colour=(0.2, 0.2, 0.25, 0.7))
+        c["children"].append(key_hint(key, (100, 70)))
+        return c
     return {"name": "Controls", "components": [rect((1280, 720), fill=True)], "children": [
-        ui(name, pos, (100, 70), (0, 0), [{"type": "PressControl"}, {"type": name}], text=t, colour=(0.2, 0.2, 0.25, 0.7))
-        for name, t, pos in HOLDS]}
+        control(*h) for h in HOLDS]}
 
 
 def bout_hud_prefab():
@@ -393,25 +406,43 @@ def bout_hud_prefab():
         ui("EnemyHB", (330, -30), (400, 28), (0.5, 1), [
             {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100, "fillColor": [1, 0.3, 0.2, 1]}]),
     ]
+    # Whose bar is whose, under the outer end of each bar (the point markers sit at the inner ends).
+    names = [{"name": n, "position": [x, -72, 0], "components": [
+        rect((160, 26), (0.5, 1)), dict(label(t, 20, c), align=al)]}
+        for n, x, t, c, al in [("PlayerName", -450, "YOU", (0.55, 0.78, 1, 1), "left"),
+                               ("EnemyName", 450, "OPPONENT", (1, 0.6, 0.5, 1), "right")]]
+    # What the referee calls as the replay runs (the replay view has its own banner). "ONE ALL"
+    # stays up for the deciding round, so it says the score rather than "replay".
     replays = [ui(n, (0, 200), (420, 60), (0.5, 0.5), active=True, text=t, colour=(0, 0, 0, 0.5))
-               for n, t in [("Replay", "REPLAY"), ("Replay2", "REPLAY - KNOCKOUT"), ("Replay3", "REPLAY - ONE ALL")]]
+               for n, t in [("Replay", "KNOCKDOWN!"), ("Replay2", "KNOCKOUT!"), ("Replay3", "ONE ALL - LAST ROUND")]]
+
+    def attack(op, text, key, pos, size=(100, 90), colour=(0.5, 0.15, 0.15, 0.8)):
+        b = ui(op, pos, size, (1, 0), [{"type": "Button", "onClick": []}], text=text, colour=colour)
+        if key:
+            b["children"].append(key_hint(key, size))
+        return b
+    # The tapped right guard: a quick cover that breaks off the exchange, not the held guard.
     attacks = {"name": "Attacks", "components": [rect((1280, 720), fill=True)], "children": [
-        ui(op, (x, y), (100, 90), (1, 0), [{"type": "Button", "onClick": []}], text=t, colour=(0.5, 0.15, 0.15, 0.8))
-        for op, t, (x, y) in ATTACKS] + [
-        ui("RGuard", (-80, 310), (100, 70), (1, 0), [{"type": "Button", "onClick": []}], text="Guard R",
-           colour=(0.15, 0.3, 0.5, 0.8))]}
+        attack(*a) for a in ATTACKS] + [attack("RGuard", "Parry", None, (-80, 310), (100, 70), (0.15, 0.3, 0.5, 0.8))]}
     pause_panel = ui("PausePanel", (0, 0), (1280, 720), comps=[], active=False, colour=(0, 0, 0, 0.6), children=[
         {"name": "Title", "position": [0, 120, 0], "components": [rect((400, 80)), label("PAUSED", 48)]},
-        ui("Resume", (0, 0), (240, 80), comps=[{"type": "Button", "onClick": [
+        ui("Resume", (0, 20), (240, 80), comps=[{"type": "Button", "onClick": [
             {"target": "~/Pause#PausePanel", "op": "HidePausePanel"}]}], text="Resume", colour=(0.2, 0.5, 0.2, 1)),
+        # A way out of the bout without finishing it; the match scene binds it (the referee is not
+        # in this template). Leaving while paused starts the clock again (PausePanel::onDestroy).
+        {"name": "LeaveScene", "components": [{"type": "refresh", "sceneBuildIndex": "World1"}]},
+        ui("Leave", (0, -90), (240, 70), comps=[{"type": "Button", "onClick": []}], text="Leave match",
+           colour=(0.25, 0.3, 0.5, 1)),
     ])
-    pause = ui("Pause", (-60, -40), (80, 60), (1, 1), [
+    # Between the two bars, clear of both.
+    pause = ui("Pause", (0, -38), (72, 56), (0.5, 1), [
         {"type": "Button", "onClick": [{"target": "~/Pause#PausePanel", "op": "ShowPausePanel"}]},
         {"type": "PausePanel", "PauseBtnPanel2": "~/PausePanel"}], text="II", colour=(0.3, 0.3, 0.3, 0.8))
     return {"name": "HUD", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
-            "children": bars + [{"name": "Points", "components": [rect((1280, 720), fill=True)], "children": points},
-                                {"name": "Replays", "components": [rect((1280, 720), fill=True)], "children": replays},
-                                {"prefab": "BoutHudControls"}, attacks, pause, pause_panel]}
+            "children": bars + names + [
+                {"name": "Points", "components": [rect((1280, 720), fill=True)], "children": points},
+                {"name": "Replays", "components": [rect((1280, 720), fill=True)], "children": replays},
+                {"prefab": "BoutHudControls"}, attacks, pause, pause_panel]}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -493,9 +524,12 @@ def lose_panel(n):
 
 def hud_sets():
     s = {}
-    for op, _, _ in ATTACKS:
+    for op, _, _, _ in ATTACKS:
         s["Attacks/%s#Button" % op] = {"onClick": [{"target": "Player#fighterController", "op": op}]}
     s["Attacks/RGuard#Button"] = {"onClick": [{"target": "Player#fighterController", "op": "Rblock"}]}
+    # The referee's scores outlive the scene, so leaving mid-bout clears them as the lose panel does.
+    s["PausePanel/Leave#Button"] = {"onClick": [{"target": "Referee#GameContollers", "op": "doReset"},
+                                               {"target": "HUD/PausePanel/LeaveScene#refresh", "op": "RefreshLevel"}]}
     s["Pause#PausePanel"] = {"TurnOFFPlayer": "Player", "TurnOFFEnemy": "Opponent"}
     return s
 
@@ -570,8 +604,11 @@ def level_scene(n):
     hud = {"name": "HUD", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}], "children": [
         {"name": "Title", "position": [0, -40, 0], "components": [rect((600, 60), (0.5, 1)),
                                                                    label("MATCH %d - walk to the ring" % n, 30)]},
+        {"name": "Hint", "position": [0, -92, 0], "components": [
+            rect((700, 36), (0.5, 1)), label("Hold Fwd (W) to walk to the door", 22, (0.8, 0.82, 0.9, 1))]},
+        # The fighter needs a health bar to write to; nothing can hurt it here, so it is not shown.
         ui("PlayerHB", (0, -90), (300, 20), (0.5, 1), [{"type": "Slider", "minValue": 0, "maxValue": 100,
-                                                        "value": 100}], active=True),
+                                                        "value": 100}], active=False),
         {"prefab": "BoutHudControls"},
         {"name": "BackScene", "components": [{"type": "refresh", "sceneBuildIndex": "World1"}]},
         ui("Back", (80, -40), (120, 60), (0, 1), [{"type": "Button", "onClick": [

@@ -509,18 +509,22 @@ def training_intro():
 
 
 def tutorial():
+    # The names are the labels of the bout's buttons; the keys are the desktop keyboard's.
     rows = [
-        ("Move", "Hold the arrows to walk in and out, pivot around your opponent and step to the side."),
-        ("Guard", "Hold a guard button to block: high, middle or low."),
-        ("Strike", "Tap jab, cross, hook, uppercut, knee or kick. Strikes land when you are close enough."),
+        ("Move", "Hold Fwd and Retreat to walk in and out, Pivot L and Pivot R to circle your opponent, "
+                 "Step L and Step R to slip aside."),
+        ("Guard", "Hold Guard to cover up with both gloves, Guard L or Guard R to cover one side. "
+                  "Tap Parry for a quick cover."),
+        ("Strike", "Tap Jab, Cross, Hook, Upper, Kick or Knee. Strikes land when you are close enough."),
         ("Knockdowns", "Empty the opponent's health bar to knock them down. Two knockdowns win the bout."),
+        ("Keyboard", "W S walk, A D pivot, Q E step, Space and Shift guard, J K L U I O strike."),
         ("Career", "Win a match to unlock the next one. Sixteen matches lead to the title."),
     ]
     items = []
     for i, (head, body) in enumerate(rows):
-        items.append(obj("Row%d" % (i + 1), (0, 170 - i * 88), [rect((1000, 80))], [
-            label("Head", head, FONT["body"] + 2, (220, 80), (-390, 0), "gold", align="right"),
-            label("Body", body, FONT["small"], (740, 80), (100, 0), "text", align="left"),
+        items.append(obj("Row%d" % (i + 1), (0, 185 - i * 74), [rect((1000, 70))], [
+            label("Head", head, FONT["body"] + 2, (220, 70), (-390, 0), "gold", align="right"),
+            label("Body", body, FONT["small"], (740, 70), (100, 0), "text", align="left"),
         ]))
     return {"comment": "How to fight, on one page; after 12 s it moves on to the training hub.", "objects": [
         camera(),

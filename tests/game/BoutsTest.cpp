@@ -78,6 +78,30 @@ TEST_F(GameTest, RetryAfterALostBoutStartsTheMatchAfresh) {
   EXPECT_FALSE(engine->scene().findByPath("LosePanel")->activeSelf());
 }
 
+// The pause panel's way out: leaving a paused bout opens the career list with the clock running,
+// and the knockdown already scored does not carry into the next bout.
+TEST_F(GameTest, LeavingAPausedMatchOpensTheCareerWithTheClockRunning) {
+  ASSERT_TRUE(engine->loadNow("Match1"));
+  for (int i = 0; i < 60; ++i) engine->frame(1.0 / 60.0);
+  GameContollers::playerScore = 1;
+  auto tap = [&](const char* path) {
+    GameObject* o = engine->scene().findByPath(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->activeInHierarchy()) << path;
+    engine->input().push(PointerDown{99, Vec2{0.0f}, Handle<GameObject>(o)});
+    engine->input().push(PointerUp{99});
+    engine->frame(1.0 / 60.0);
+  };
+  tap("HUD/Pause");
+  ASSERT_EQ(engine->time().timeScale, 0.0);
+  tap("HUD/PausePanel/Leave");
+  engine->frame(1.0 / 60.0);
+  EXPECT_EQ(engine->scene().name(), "World1");
+  EXPECT_EQ(engine->time().timeScale, 1.0);
+  EXPECT_FALSE(PausePanel::Ispause);
+  EXPECT_EQ(GameContollers::playerScore, 0);
+}
+
 // Walking back, stepping aside and pivoting for a long time ends at the ropes, not beyond them.
 TEST_F(GameTest, TheRopesHoldTheFighters) {
   std::string error;
