@@ -658,6 +658,13 @@ def enter_ring_scene(k):
                  "components": [{"type": "Camera", "fieldOfView": 50}, {"type": "cameraCtrl"}]},
                 {"name": "Music", "components": [{"type": "AudioSource", "clip": "crowd", "loop": True,
                                                   "playOnAwake": True}]},
+                # Which match is next, and a way past the walk for a player who has seen it.
+                {"name": "HUD", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}], "children": [
+                    {"name": "Title", "position": [0, -40, 0], "components": [
+                        rect((700, 60), (0.5, 1)), label("MATCH %d - the ring walk" % (k + 1), 30)]},
+                    ui("Skip", (-40, 40), (200, 64), (1, 0), [{"type": "Button", "onClick": [
+                        {"target": "Walk#" + cls, "op": "StartGame"}]}], text="Skip", colour=(0.25, 0.3, 0.5, 0.9)),
+                ]},
             ]}
 
 
