@@ -605,7 +605,7 @@ def round_hud(kind, spawner_type):
     ], active=False)
 
     top = [
-        image("TopBar", [0.05, 0.06, 0.1, 0.78], (REF[0] * 2, 84), anchor=(0.5, 1), pivot=(0.5, 1), raycast=False),
+        image("TopBar", [0.05, 0.06, 0.1, 0.96], (REF[0] * 2, 84), anchor=(0.5, 1), pivot=(0.5, 1), raycast=False),
         label("Timer", "Time :30", FONT["heading"], (300, 70), (30, -8), "text", anchor=(0, 1), pivot=(0, 1),
               align="left"),
         obj("TrainScore", (0, -8), [rect((420, 70), (0.5, 1), (0.5, 1))], [
