@@ -22,7 +22,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 PALETTE = {
     "backdrop": [0.06, 0.07, 0.11, 1.0],
     "backdropTop": [0.10, 0.12, 0.19, 1.0],
-    "panel": [0.12, 0.14, 0.21, 0.94],
+    "panel": [0.12, 0.14, 0.21, 1.0],
     "panelEdge": [0.22, 0.26, 0.37, 1.0],
     "dim": [0.0, 0.0, 0.0, 0.62],
     "primary": [0.87, 0.26, 0.18, 1.0],      # the glove red: the main action of a screen
