@@ -52,30 +52,37 @@ Snapshot fromConsole(const json& store) {
   return s;
 }
 
-// The store file as another reader sees it while the game runs (or after it died).
+// The store file as another reader sees it while the game runs (or after it died). A reading that
+// meets the game opening or recovering the file is taken again, never used half-done.
 Snapshot fromFile(const fs::path& file) {
-  Snapshot s;
-  if (!fs::exists(file)) return s;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    ADD_FAILURE() << "cannot read " << file;
-    return s;
-  }
-  sqlite3_busy_timeout(db, 2000);
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, kind, int_value, text_value FROM progress", -1, &st, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      const std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      const unsigned char* text = sqlite3_column_text(st, 3);
-      s[key] = kind == "int" ? Value{true, sqlite3_column_int64(st, 2), ""}
-                             : Value{false, 0, text ? reinterpret_cast<const char*>(text) : ""};
+  if (!fs::exists(file)) return {};
+  std::string why;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    Snapshot s;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 100);
+      rc = sqlite3_prepare_v2(db, "SELECT key, kind, int_value, text_value FROM progress", -1, &st, nullptr);
     }
+    if (rc == SQLITE_OK) {
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const unsigned char* text = sqlite3_column_text(st, 3);
+        s[key] = kind == "int" ? Value{true, sqlite3_column_int64(st, 2), ""}
+                               : Value{false, 0, text ? reinterpret_cast<const char*>(text) : ""};
+      }
+    }
+    why = db ? sqlite3_errmsg(db) : "cannot open";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (rc == SQLITE_DONE) return s;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return s;
+  ADD_FAILURE() << "cannot read " << file << ": " << why;
+  return {};
 }
 
 fs::path freshDir(const std::string& name) {
@@ -276,6 +283,8 @@ TEST(KillSafety, TheCareerPlayedByAutoplaySurvivesTwentyKills) {
     }
     while (auto line = game.readLine(2000)) printed.push_back(*line);
     const int status = game.wait();
+    // The career may have ended just before the kill came.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) endedByItself = true;
     const Snapshot after = fromFile(db);
     const std::string first = firstBout(printed);
     if (!first.empty() && !everyMatchUnlocked(before)) {
