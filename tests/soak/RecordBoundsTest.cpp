@@ -29,7 +29,7 @@ TEST(RecordBounds, TheUndrainedAudioRecordKeepsTheNewestTail) {
     t.step();
     most = std::max(most, audio->events().size());
   }
-  EXPECT_LE(most, 4096u) << "the record stays within its bound";
+  EXPECT_LE(most, 2048u) << "the record stays within its bound";
   ASSERT_GE(audio->events().size(), 1000u) << "and still keeps a useful tail";
   EXPECT_EQ(audio->events().back().frame, t.engine().time().frame - 1) << "the newest entry is the last play";
 
@@ -83,7 +83,8 @@ TEST(RecordBounds, TheLogKeepsItsNewestLinesAndCountsEveryOne) {
   const std::size_t mark = Log::written();
   for (int i = 0; i < 100000; ++i) Log::write("line " + std::to_string(i));
   EXPECT_EQ(Log::written() - mark, 100000u);
-  EXPECT_LE(Log::lines().size(), 20000u);
+  EXPECT_LE(Log::lines().size(), 8192u);
+  EXPECT_GE(Log::lines().size(), 4096u);
   ASSERT_FALSE(Log::lines().empty());
   EXPECT_EQ(Log::lines().back(), "line 99999");
   const auto tail = Log::since(Log::written() - 3);

@@ -87,8 +87,8 @@ TEST(Soak, AnHourOfBoutsKeepsMemoryQueuesAndRecordsBounded) {
   EXPECT_LE(maxRoutines, 2u * 200u + 64u);
 
   // Records nobody reads keep a bounded tail.
-  EXPECT_LE(minutes.back().audioRecord, 10000u);
-  EXPECT_LE(minutes.back().logLines, 20000u);
+  EXPECT_LE(minutes.back().audioRecord, 2048u);
+  EXPECT_LE(minutes.back().logLines, 8192u);
 
   if (kAddressSanitizer) return;  // the sanitizer's quarantine of freed blocks is resident too
   EXPECT_LT(minutes.back().residentMb - minutes.front().residentMb, 2.0)

@@ -12,9 +12,9 @@
 
 namespace kb {
 namespace {
-// A headless run nobody drains (a soak, a long bout) keeps only this tail: some minutes of a bout,
-// well under a megabyte, so the record never shows as growing memory.
-constexpr std::size_t kRecordLimit = 4096;
+// A headless run nobody drains (a soak, a long bout) keeps only this tail: a few minutes of a bout,
+// a few hundred kilobytes, so the record never shows as growing memory.
+constexpr std::size_t kRecordLimit = 2048;
 constexpr double kForever = std::numeric_limits<double>::infinity();
 // A device mixes a block every few milliseconds; when no sample was mixed for this long nothing is
 // mixing (a headless run), and the mixer's commands of sounds that are over by now are dropped.

@@ -71,7 +71,7 @@ class AudioSystem : public EngineSystem {
   void setMusicVolume(float v) { mixer_.setBusVolume(Mixer::Bus::Music, v); }
   void setEffectsVolume(float v) { mixer_.setBusVolume(Mixer::Bus::Effects, v); }
 
-  // The record since the last take (bounded: past 4,096 entries the oldest half goes).
+  // The record since the last take (bounded: past 2,048 entries the oldest half goes).
   const std::vector<AudioEvent>& events() const { return events_; }
   std::vector<AudioEvent> takeEvents();
 

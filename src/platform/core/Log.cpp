@@ -5,7 +5,9 @@
 
 namespace kb {
 namespace {
-constexpr std::size_t kKeep = 20000;
+// The newest lines kept for readers (tests, the console): between 4,096 and 8,192 of them, a few
+// hundred kilobytes, so a long headless run's log never shows as growing memory.
+constexpr std::size_t kKeep = 8192;
 struct LogState {
   std::vector<std::string> lines;
   std::size_t dropped = 0;
