@@ -34,6 +34,11 @@ const ControlAction kHook{nullptr, "hook"};
 const ControlAction kUppercut{nullptr, "uppercut"};
 const ControlAction kKick{nullptr, "roundKick"};
 const ControlAction kKnee{nullptr, "knee"};
+const ControlAction kParry{nullptr, "Rblock"};
+// The bout's pause button and, while the pause panel is shown, its resume button.
+const ControlAction kPause{nullptr, "ShowPausePanel"};
+const ControlAction kResume{nullptr, "HidePausePanel"};
+constexpr int kEscapePointer = 3000;
 
 bool bindsOp(const std::vector<Binding>& bindings, const char* op) {
   return std::any_of(bindings.begin(), bindings.end(), [&](const Binding& b) { return b.op == op; });
@@ -69,7 +74,7 @@ const ControlAction* padAction(int button) {
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return &kKick;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return &kGuard;
     case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return &kGuardRight;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return &kGuardLeft;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return &kParry;  // the left guard is held on the left trigger
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return &kWalkForward;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return &kWalkBack;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return &kPivotLeft;
@@ -86,7 +91,7 @@ const std::map<SDL_Keycode, ControlAction>& keyActions() {
       {SDLK_a, kPivotLeft},   {SDLK_LEFT, kPivotLeft},   {SDLK_d, kPivotRight},    {SDLK_RIGHT, kPivotRight},
       {SDLK_q, kStepLeft},    {SDLK_e, kStepRight},      {SDLK_SPACE, kGuard},     {SDLK_LSHIFT, kGuardLeft},
       {SDLK_RSHIFT, kGuardRight}, {SDLK_j, kJab},        {SDLK_k, kCross},         {SDLK_l, kHook},
-      {SDLK_u, kUppercut},    {SDLK_i, kKick},           {SDLK_o, kKnee},
+      {SDLK_u, kUppercut},    {SDLK_i, kKick},           {SDLK_o, kKnee},          {SDLK_p, kParry},
   };
   return map;
 }
@@ -144,8 +149,32 @@ void InputMapper::pushAxis() {
   }
 }
 
+// Escape and the gamepad's Start: in a bout they press the pause button, and the resume button
+// while the pause panel is up; where there is neither they are the back key.
+void InputMapper::escape(bool down) {
+  if (down) {
+    const ControlAction* a = nullptr;
+    if (findControl(engine_.scene(), kResume)) a = &kResume;
+    else if (findControl(engine_.scene(), kPause)) a = &kPause;
+    if (a) {
+      escapePressed_ = true;
+      pressAction(kEscapePointer, *a, true);
+      return;
+    }
+  } else if (escapePressed_) {
+    escapePressed_ = false;
+    pressAction(kEscapePointer, kPause, false);
+    return;
+  }
+  engine_.input().push(KeyEvent{"Escape", down});
+}
+
 void InputMapper::gamepadButton(int button, bool down) {
-  if (button == SDL_CONTROLLER_BUTTON_START || button == SDL_CONTROLLER_BUTTON_BACK) {
+  if (button == SDL_CONTROLLER_BUTTON_START) {
+    escape(down);
+    return;
+  }
+  if (button == SDL_CONTROLLER_BUTTON_BACK) {
     engine_.input().push(KeyEvent{"Escape", down});
     return;
   }
@@ -241,7 +270,11 @@ void InputMapper::handle(const SDL_Event& e, const Vec2& scale, const Vec2& scre
       const bool down = e.type == SDL_KEYDOWN;
       if (e.key.repeat) break;
       const SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+      if (k == SDLK_ESCAPE) {
+        escape(down);
+        break;
+      }
+      if (k == SDLK_AC_BACK) {
         engine_.input().push(KeyEvent{"Escape", down});
         break;
       }

@@ -7,7 +7,8 @@
 //   (the hold controls: walkForwardController, LeftPivot, Block, ...) or by the operation it is
 //   bound to (the attack buttons: fighterController.Lpunch, ...), as a pointer aimed at it;
 // - arrows, A/D and the left stick are the "Horizontal" axis; Escape, and the gamepad's Start and
-//   Back, are the back key "Escape".
+//   Back, are the back key "Escape"; in a bout Escape and Start press the pause button (and the
+//   resume button while paused) instead.
 #include <SDL.h>
 
 #include <map>
@@ -31,7 +32,7 @@ struct ControlAction {
 };
 
 // The key map: SDL key code to action. Arrows and WASD walk and pivot, Q/E step, J K L U I O are
-// the six attacks, Space and the Shift keys the three guards.
+// the six attacks, Space and the Shift keys the three held guards, P the tapped right guard (Parry).
 const std::map<SDL_Keycode, ControlAction>& keyActions();
 // The control of the running scene an action presses (active ones only); nullptr when the scene
 // has none (menus have no fight controls).
@@ -57,6 +58,7 @@ class InputMapper {
   void pushAxis();
   Vec2 toScreen(float x, float y, const Vec2& scale) const;
   void gamepadButton(int button, bool down);
+  void escape(bool down);
   void gamepadAxis(int axis, float value);
 
   Engine& engine_;
@@ -65,6 +67,7 @@ class InputMapper {
   Vec2 mouse_{-1.0f};
   bool mouseInside_ = false;
   bool mouseDown_ = false;
+  bool escapePressed_ = false;  // Escape or Start is holding down the pause or resume button
   std::map<SDL_FingerID, int> fingers_;
   int nextFinger_ = 1;
   std::set<int> pointersDown_;  // every pointer id this mapper pressed and has not lifted

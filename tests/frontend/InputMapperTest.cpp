@@ -1,6 +1,8 @@
 // Keys, the mouse, fingers and the gamepad all end up as presses of the same on-screen controls.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "bout/fighter/fighterController.h"
 #include "bout/input/HoldControls.h"
 #include "frontend/InputMapper.h"
@@ -174,7 +176,7 @@ TEST(KeyMap, TheSixAttacksAndThreeGuardsHaveKeys) {
     if (a.op) ops.insert(a.op);
     if (a.behaviour) holds.insert(a.behaviour);
   }
-  EXPECT_EQ(ops, (std::set<std::string>{"Lpunch", "Rpunch", "hook", "uppercut", "roundKick", "knee"}));
+  EXPECT_EQ(ops, (std::set<std::string>{"Lpunch", "Rpunch", "hook", "uppercut", "roundKick", "knee", "Rblock"}));
   EXPECT_EQ(holds, (std::set<std::string>{"walkForwardController", "walkBackController", "LeftPivot", "rightPivot",
                                           "Moveleft", "moveRight", "Block", "LBlock", "RBlock"}));
 }
@@ -227,6 +229,114 @@ TEST_F(Mapper, StartIsTheBackKeyAndBIsBackWhereThereIsNoUppercut) {
   send(padButton(SDL_CONTROLLER_BUTTON_B, true));  // this scene has no uppercut button
   frame();
   EXPECT_TRUE(Input::keyDown("Escape"));
+}
+
+// A button bound to an operation, tapped counts kept by the fixture.
+GameObject* opButton(Scene& s, GameObject* parent, const std::string& name, const char* op, Vec2 pos,
+                     std::function<void()> onTap) {
+  GameObject* o = s.createObject(name, parent);
+  o->transform().localPosition = Vec3(pos, 0.0f);
+  o->addComponent<RectTransform>()->size = Vec2(100, 80);
+  o->addComponent<Image>();
+  auto* b = o->addComponent<Button>();
+  Binding bind;
+  bind.op = op;
+  b->onClick.push_back(bind);
+  b->addListener(std::move(onTap));
+  return o;
+}
+
+TEST_F(Mapper, InABoutEscapeAndStartPauseAndResume) {
+  // Without a pause button Escape is the back key (the fixture's HUD has none yet).
+  key(SDLK_ESCAPE, true);
+  frame();
+  EXPECT_TRUE(Input::keyDown("Escape"));
+  key(SDLK_ESCAPE, false);
+  frame();
+
+  Scene& s = engine_->scene();
+  GameObject* hud = s.find("HUD");
+  GameObject* panel = s.createObject("PausePanel", hud);
+  panel->addComponent<RectTransform>()->size = Vec2(1280, 720);
+  int pauses = 0, resumes = 0;
+  opButton(s, hud, "Pause", "ShowPausePanel", Vec2(0, 300), [&] {
+    ++pauses;
+    panel->setActive(true);
+  });
+  opButton(s, panel, "Resume", "HidePausePanel", Vec2(0, 0), [&] {
+    ++resumes;
+    panel->setActive(false);
+  });
+  panel->setActive(false);
+  frame();
+
+  struct Press {
+    const char* what;
+    std::function<void(bool)> press;
+  };
+  const Press presses[] = {
+      {"Escape", [&](bool d) { key(SDLK_ESCAPE, d); }},
+      {"Start", [&](bool d) { send(padButton(SDL_CONTROLLER_BUTTON_START, d)); }},
+  };
+  int expected = 0;
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.what);
+    p.press(true);
+    p.press(false);
+    frame();
+    ++expected;
+    EXPECT_EQ(pauses, expected);
+    EXPECT_EQ(resumes, expected - 1);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(Input::keyDown("Escape"));  // the game sees no back key in a bout
+    p.press(true);
+    p.press(false);
+    frame();
+    EXPECT_EQ(pauses, expected);
+    EXPECT_EQ(resumes, expected);
+    EXPECT_FALSE(panel->activeSelf());
+  }
+}
+
+TEST_F(Mapper, TheGamepadThrowsTheKneeStepsAndParries) {
+  Scene& s = engine_->scene();
+  GameObject* hud = s.find("HUD");
+  int knees = 0, parries = 0;
+  opButton(s, hud, "Knee", "knee", Vec2(400, 0), [&] { ++knees; });
+  opButton(s, hud, "Parry", "Rblock", Vec2(400, 200), [&] { ++parries; });
+  GameObject* stepL = control(s, hud, "StepL", Vec2(-400, 0));
+  stepL->addComponent<PressControl>();
+  stepL->addComponent<Moveleft>();
+  GameObject* stepR = control(s, hud, "StepR", Vec2(-200, 0));
+  stepR->addComponent<PressControl>();
+  stepR->addComponent<moveRight>();
+  frame();
+
+  auto axis = [&](int a, int v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(a);
+    e.caxis.value = static_cast<Sint16>(v);
+    send(e);
+    frame();
+  };
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32000);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  EXPECT_EQ(knees, 1);
+  send(padButton(SDL_CONTROLLER_BUTTON_LEFTSTICK, true));
+  send(padButton(SDL_CONTROLLER_BUTTON_LEFTSTICK, false));
+  frame();
+  EXPECT_EQ(parries, 1);
+  const struct {
+    int value;
+    GameObject* held;
+  } steps[] = {{-30000, stepL}, {30000, stepR}};
+  for (const auto& st : steps) {
+    axis(SDL_CONTROLLER_AXIS_RIGHTX, st.value);
+    EXPECT_EQ(mapper_->heldControls(), (std::set<const GameObject*>{st.held}));
+    axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    EXPECT_TRUE(mapper_->heldControls().empty());
+  }
 }
 
 }  // namespace
