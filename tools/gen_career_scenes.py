@@ -423,7 +423,7 @@ def bout_hud_prefab():
         return b
     # The tapped right guard: a quick cover that breaks off the exchange, not the held guard.
     attacks = {"name": "Attacks", "components": [rect((1280, 720), fill=True)], "children": [
-        attack(*a) for a in ATTACKS] + [attack("RGuard", "Parry", None, (-80, 310), (100, 70), (0.15, 0.3, 0.5, 0.8))]}
+        attack(*a) for a in ATTACKS] + [attack("RGuard", "Parry", "P", (-80, 310), (100, 70), (0.15, 0.3, 0.5, 0.8))]}
     pause_panel = ui("PausePanel", (0, 0), (1280, 720), comps=[], active=False, colour=(0, 0, 0, 0.6), children=[
         {"name": "Title", "position": [0, 120, 0], "components": [rect((400, 80)), label("PAUSED", 48)]},
         ui("Resume", (0, 20), (240, 80), comps=[{"type": "Button", "onClick": [
