@@ -27,6 +27,7 @@
 #include "platform/app/Settings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/Console.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
 
 namespace kb {
@@ -156,6 +157,9 @@ void Frontend::updateSize() {
 
 void Frontend::drawFrame() {
   if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
+  // Framing cameras fit their targets to the window's shape (from the next frame on).
+  for (CameraFraming* f : engine_->scene().findComponents<CameraFraming>(false))
+    f->aspect = static_cast<float>(width_) / static_cast<float>(std::max(height_, 1));
   scene_->render(engine_->scene(), width_, height_, debug_->visible(), services_->replay(*engine_));
   batch_->begin(width_, height_);
   UiLook look;

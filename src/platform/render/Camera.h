@@ -1,8 +1,12 @@
 #pragma once
 // What the renderer looks through: the first active camera of the scene (by `depth`, lowest
 // first) draws the 3D view from its object's position and rotation.
-#include "platform/core/Component.h"
 #include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 #include "platform/core/Math.h"
 
@@ -42,6 +46,39 @@ class Light : public Component {
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
         .field("castShadows", &Light::castShadows);
+  }
+};
+
+// Keeps a group of objects in the middle of a camera's view: each frame the camera (on the same
+// object) slides, without turning, to where every active target, from its feet to `height` above
+// them and `margin` around, fits in the central `screenWidth` x `screenHeight` part of the view.
+// The bout camera frames both fighters with it, clear of the controls at the screen's sides.
+class CameraFraming : public Behaviour {
+ public:
+  std::vector<Handle<GameObject>> targets;
+  float margin = 0.6f;        // metres kept around the targets
+  float height = 1.8f;        // how tall a target stands
+  float screenWidth = 0.5f;   // the part of the view's width the targets may use
+  float screenHeight = 0.7f;  // and of its height
+  float smoothing = 4.0f;     // how fast the camera follows, per second (0: at once)
+  float minDistance = 6.0f;   // never nearer the targets' middle than this
+  float aspect = 16.0f / 9.0f;  // width over height of the view; the frontend sets the window's
+
+  void start() override;
+  void update() override;
+  // Where the camera should be now, or false when no target is active.
+  bool goal(Vec3& out) const;
+
+  template <class R>
+  static void reflect(R& r) {
+    r.field("targets", &CameraFraming::targets)
+        .field("margin", &CameraFraming::margin)
+        .field("height", &CameraFraming::height)
+        .field("screenWidth", &CameraFraming::screenWidth)
+        .field("screenHeight", &CameraFraming::screenHeight)
+        .field("smoothing", &CameraFraming::smoothing)
+        .field("minDistance", &CameraFraming::minDistance)
+        .field("aspect", &CameraFraming::aspect);
   }
 };
 

@@ -6,5 +6,6 @@ void registerRenderTypes() {
   auto& r = TypeRegistry::global();
   r.add<Camera>("Camera");
   r.add<Light>("Light");
+  r.add<CameraFraming>("CameraFraming");
 }
 }  // namespace kb
