@@ -126,19 +126,20 @@ void ServiceViews::draw(UiBatch& b, int width, int height) {
   closeButton_ = skipButton_ = ScreenRect{};
 
   if (replayShown_) {
-    // Letterbox bars and the banner.
+    // The banner runs along the bottom, under the controls, so the health bars at the top stay
+    // readable through the replay.
     const float bar = 56 * k;
-    b.rect(0, 0, W, bar, Color(0, 0, 0, 0.6f));
-    b.rect(0, H - bar * 0.5f, W, bar * 0.5f, Color(0, 0, 0, 0.6f));
+    const float mid = H - bar * 0.5f;  // the banner's middle line
+    b.rect(0, H - bar, W, bar, Color(0, 0, 0, 0.6f));
     const float pulse = 0.6f + 0.4f * static_cast<float>(std::sin(clock_ * 6.0));
-    b.rect(24 * k, bar * 0.5f - 8 * k, 16 * k, 16 * k, Color(kAccent.r, kAccent.g, kAccent.b, pulse), 8 * k);
-    b.line("REPLAY", 50 * k, bar * 0.5f + 11 * k, 30 * k, kText, true);
+    b.rect(24 * k, mid - 8 * k, 16 * k, 16 * k, Color(kAccent.r, kAccent.g, kAccent.b, pulse), 8 * k);
+    b.line("REPLAY", 50 * k, mid + 11 * k, 30 * k, kText, true);
     const float f = replayLength_ > 0 ? static_cast<float>(std::clamp(replayTime_ / replayLength_, 0.0, 1.0)) : 0.0f;
     const float px = 190 * k, pw = W * 0.4f;
-    b.rect(px, bar * 0.5f - 3 * k, pw, 6 * k, Color(1, 1, 1, 0.2f), 3 * k);
-    b.rect(px, bar * 0.5f - 3 * k, pw * f, 6 * k, kAccent, 3 * k);
+    b.rect(px, mid - 3 * k, pw, 6 * k, Color(1, 1, 1, 0.2f), 3 * k);
+    b.rect(px, mid - 3 * k, pw * f, 6 * k, kAccent, 3 * k);
     const char* hint = "tap or press a key to skip";
-    b.line(hint, W - b.font().measure(hint, 18 * k, false) - 24 * k, bar * 0.5f + 6 * k, 18 * k, kDim);
+    b.line(hint, W - b.font().measure(hint, 18 * k, false) - 24 * k, mid + 6 * k, 18 * k, kDim);
   }
 
   const AdsSdk& ads = AdsSdk::instance();

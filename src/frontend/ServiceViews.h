@@ -1,7 +1,7 @@
 #pragma once
 // What the platform services put on top of the game, drawn from their plain state:
 // - the replay: while the replay package plays back, the posed copies replace the live fighters
-//   and a "REPLAY" banner with the playback's progress runs along the top; a tap or a key skips
+//   and a "REPLAY" banner with the playback's progress runs along the bottom; a tap or a key skips
 //   to live play (the view goes live; the recording is left alone);
 // - the ads of the offline network: the banner strip at the bottom, the interstitial (its close
 //   button works after 2 s) and the rewarded video (5 s with a progress bar, and a skip button);

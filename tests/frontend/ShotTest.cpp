@@ -179,6 +179,17 @@ TEST_P(MainScreens, AreNotBlank) {
     EXPECT_LT(brightest, 170);
     EXPECT_GT(brightest, 40);  // but it is there
   }
+  if (std::string(s.name) == "replay") {
+    // The REPLAY banner leaves the health bars readable: the player's bar (a bright blue fill,
+    // never dimmed by a strip laid over it) shows across its middle.
+    int blue = 0, samples = 0;
+    const int y = h * 44 / 720;
+    for (int x = w * 130 / 1280; x < w * 490 / 1280; ++x, ++samples) {
+      const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+      if (pic.rgba[i + 2] > 200 && pic.rgba[i + 2] > pic.rgba[i] + 80) ++blue;
+    }
+    EXPECT_GT(blue, samples * 9 / 10);
+  }
   if (!keep) fs::remove_all(dir);
 }
 
