@@ -9,6 +9,7 @@
 
 #include "platform/anim/ParticleSystem.h"
 #include "platform/anim/Shape.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -540,15 +541,22 @@ void SceneRenderer::addShape(const Shape& s) {
     casters_[slot].push_back(in);
 }
 
+std::vector<ParticleSystem::Spark> visibleSparks(const Scene& scene, double timeScale) {
+  std::vector<ParticleSystem::Spark> out;
+  if (timeScale <= 0.0) return out;
+  for (const ParticleSystem* ps : scene.findComponents<ParticleSystem>(false)) {
+    if (!ps->isPlaying() || ps->gameObject().destroyRequested()) continue;
+    for (const ParticleSystem::Spark& s : ps->sparks()) out.push_back(s);
+  }
+  return out;
+}
+
 void SceneRenderer::drawSparks(const Scene& scene) {
   std::vector<float> data;
-  for (const ParticleSystem* ps : scene.findComponents<ParticleSystem>(false)) {
-    if (!ps->isPlaying()) continue;
-    for (const ParticleSystem::Spark& s : ps->sparks()) {
-      data.insert(data.end(), {s.position.x, s.position.y, s.position.z, std::max(s.size, 0.005f), s.color.r, s.color.g,
-                               s.color.b, s.color.a});
-    }
-  }
+  const Engine* engine = Engine::currentOrNull();
+  for (const ParticleSystem::Spark& s : visibleSparks(scene, engine ? engine->time().timeScale : 1.0))
+    data.insert(data.end(), {s.position.x, s.position.y, s.position.z, std::max(s.size, 0.005f), s.color.r, s.color.g,
+                             s.color.b, s.color.a});
   if (data.empty()) return;
   stats_.sparks = static_cast<int>(data.size() / 8);
   glBindBuffer(GL_ARRAY_BUFFER, sparkVbo_);

@@ -10,6 +10,7 @@
 
 #include "frontend/GlProgram.h"
 #include "frontend/ShapeMeshes.h"
+#include "platform/anim/ParticleSystem.h"
 #include "platform/core/Math.h"
 
 namespace kb {
@@ -44,6 +45,11 @@ struct ViewSetup {
 
 // The active camera with the lowest depth (scene order among equals); found = false without one.
 ViewSetup viewOf(const Scene& scene, float aspect);
+
+// The sparks to draw: those of playing particle systems on active objects, and none while the
+// game's clock is stopped (a paused bout hides its fighters, and their sparks go with them; the
+// bursts keep their place in time and carry on when play resumes).
+std::vector<ParticleSystem::Spark> visibleSparks(const Scene& scene, double timeScale);
 
 class SceneRenderer {
  public:
