@@ -330,10 +330,10 @@ def arena_prefab():
             {"type": "Light", "kind": "point", "color": [1, 0.95, 0.85, 1], "intensity": 0.8, "range": 25}]},
         # The bout camera looks across the ring from the open side and slides to keep both fighters
         # (the match scene names them) in the middle of the view, clear of the controls at the sides.
-        {"name": "Camera", "position": [12.5, 5.0, 0], "rotation": [14, -90, 0], "components": [
+        {"name": "Camera", "position": [12.5, 7.0, 0], "rotation": [28, -90, 0], "components": [
             {"type": "Camera", "fieldOfView": 48},
             {"type": "CameraFraming", "margin": 0.6, "height": 1.8, "screenWidth": 0.45, "screenHeight": 0.6,
-             "smoothing": 3.0, "minDistance": 9.0}]},
+             "smoothing": 3.0, "minDistance": 10.5}]},
     ]}
 
 
