@@ -14,7 +14,7 @@ build_dir="${KB_BUILD_DIR:-build}"
 packages=(
   cmake g++ pkg-config
   libsdl2-dev libglm-dev libbullet-dev nlohmann-json3-dev libcli11-dev libfmt-dev libepoxy-dev
-  libstb-dev fonts-dejavu-core libsqlite3-dev libgtest-dev libbenchmark-dev
+  libstb-dev fonts-dejavu-core libsqlite3-dev libgtest-dev libbenchmark-dev ccache
   xvfb xauth xdotool mesa-utils
 )
 
@@ -43,6 +43,9 @@ fi
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
   # KB_CMAKE_ARGS is split on spaces on purpose: it holds several -D options.
   # shellcheck disable=SC2086
-  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release ${KB_CMAKE_ARGS:-}
+  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache ${KB_CMAKE_ARGS:-}
 fi
+# Paths inside the checkout are hashed relative to it, so two checkouts share cached objects.
+export CCACHE_BASEDIR="$root"
 cmake --build "$build_dir" -j"$(nproc)"

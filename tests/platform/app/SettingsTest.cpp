@@ -1,6 +1,7 @@
 // Settings as the game reads them: the shipped defaults, the player's file merged over them, and
 // clear messages (never a crash, never lost defaults) for files a person got wrong.
 #include "platform/app/Settings.h"
+#include "platform/core/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ struct SettingsFiles : ::testing::Test {
 TEST(ShippedSettings, HoldTheDefaultsTheGameExpects) {
   ::setenv("XDG_CONFIG_HOME", "/nonexistent-kickbout-config", 1);
   ::testing::internal::CaptureStderr();
-  Settings::load(KB_DEFAULT_ASSET_DIR);
+  Settings::load(kb::defaultAssetDir());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
   EXPECT_TRUE(Settings::flag("ads.enabled", false));
