@@ -25,6 +25,10 @@ double residentMb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// One frame, kept out of line so a profiler can count exactly the frames (bench/profile.sh
+// collects only inside it).
+[[gnu::noinline]] void profiledFrame(kb::soak::BoutDriver& bout) { bout.frame(); }
+
 // Frames of a bout in progress; the first ten seconds (the referee's call, the walk in) are
 // played before timing starts. A decided bout starts again (its reload is part of the cost).
 void BoutFrame(benchmark::State& state) {
@@ -33,7 +37,7 @@ void BoutFrame(benchmark::State& state) {
   bout.run(10.0);
   const int decidedBefore = bout.boutsDecided();
   const auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) bout.frame();
+  for (auto _ : state) profiledFrame(bout);
   const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
   const double perFrame = us / static_cast<double>(state.iterations());
   state.counters["spectators"] = bout.spectators();
@@ -51,6 +55,16 @@ void BoutFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BoutFrame)->Arg(32)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// A fixed number of frames for bench/profile.sh (callgrind is some fifty times slower than the
+// timed runs, so the timed benchmarks would take minutes under it).
+void BoutProfile(benchmark::State& state) {
+  kb::Random::seed(1);
+  kb::soak::BoutDriver bout("Match1", static_cast<int>(state.range(0)));
+  bout.run(10.0);
+  for (auto _ : state) profiledFrame(bout);
+}
+BENCHMARK(BoutProfile)->Arg(32)->Arg(200)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // Resident memory after a minute of game time in a bout with 200 spectators.
 void BoutResidentMemory(benchmark::State& state) {
