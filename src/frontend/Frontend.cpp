@@ -1,7 +1,7 @@
 #include "frontend/Frontend.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +34,16 @@ namespace kb {
 namespace {
 
 constexpr double kFixedDelta = 1.0 / 60.0;
+
+bool glesWanted(const FrontendOptions& o) {
+#ifdef __EMSCRIPTEN__
+  (void)o;
+  return true;
+#else
+  const char* env = std::getenv("KB_GLES");
+  return o.gles || (env && *env && std::string(env) != "0");
+#endif
+}
 
 // An offscreen target for screenshots: the window's own framebuffer may be a pbuffer of any size.
 struct OffscreenTarget {
@@ -117,9 +127,12 @@ Frontend::~Frontend() {
 }
 
 void Frontend::openWindow(bool hidden) {
+  // The renderer speaks OpenGL ES 3.0: a browser gives it WebGL2, a desktop a 3.3 core context
+  // unless an ES one is asked for.
+  const bool es = glesWanted(options_);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -133,7 +146,9 @@ void Frontend::openWindow(bool hidden) {
   window_ = SDL_CreateWindow("kickbout", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
   gl_ = SDL_GL_CreateContext(window_);
-  if (!gl_) throw std::runtime_error(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+  if (!gl_)
+    throw std::runtime_error(std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 context: ") +
+                             SDL_GetError());
   SDL_GL_MakeCurrent(window_, gl_);
   if (options_.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!options_.vsync) SDL_GL_SetSwapInterval(0);
@@ -239,7 +254,8 @@ int Frontend::shoot() {
   }
   std::cout << "screenshot " << options_.screenshot << " (" << width_ << "x" << height_ << ", scene "
             << engine_->scene().name() << ", t=" << engine_->time().unscaledTime << " s, " << scene_->stats().shapes
-            << " shapes, " << scene_->stats().drawCalls << " draw calls)\n";
+            << " shapes, " << scene_->stats().drawCalls << " draw calls, "
+            << reinterpret_cast<const char*>(glGetString(GL_VERSION)) << ")\n";
   return 0;
 }
 

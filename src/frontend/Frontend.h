@@ -23,6 +23,8 @@ struct FrontendOptions {
   int benchFrames = 0;
   bool vsync = true;
   bool debugOverlay = false;  // start with the F1 overlay shown
+  // Draw through an OpenGL ES 3.0 context (as in a browser) instead of 3.3 core; also KB_GLES=1.
+  bool gles = false;
   // Scene files beside the catalogue's (name -> file), for tests that shoot scenes of their own.
   std::vector<std::pair<std::string, std::string>> extraScenes;
 };

@@ -1,13 +1,34 @@
 #include "frontend/GlProgram.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 namespace kb {
+
+bool glIsEs() {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version && std::strncmp(version, "OpenGL ES", 9) == 0;
+#endif
+}
+
+const char* glslHeader() {
+  // ES fragment shaders have no default float precision and no default for shadow samplers.
+  return glIsEs() ? "#version 300 es\n"
+                    "precision highp float;\n"
+                    "precision highp int;\n"
+                    "precision highp sampler2D;\n"
+                    "precision highp sampler2DShadow;\n"
+                  : "#version 330 core\n";
+}
+
 namespace {
 
 GLuint compile(GLenum kind, const std::string& source) {
-  const std::string full = "#version 330 core\n" + source;
+  const std::string full = glslHeader() + source;
   GLuint s = glCreateShader(kind);
   const char* text = full.c_str();
   glShaderSource(s, 1, &text, nullptr);

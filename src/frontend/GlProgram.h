@@ -1,7 +1,7 @@
 #pragma once
 // A linked OpenGL shader program built from vertex and fragment source; a failed compile or link
 // throws with the driver's log, so a broken shader is found at start-up, not as a black screen.
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #include <string>
 

@@ -241,7 +241,9 @@ SceneRenderer::SceneRenderer()
 
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  // 24-bit depth read as unsigned ints: the one depth format both desktop GL and WebGL2 take.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -251,7 +253,8 @@ SceneRenderer::SceneRenderer()
   glGenFramebuffers(1, &shadowFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum noColour = GL_NONE;
+  glDrawBuffers(1, &noColour);
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -298,8 +301,8 @@ SceneRenderer::Mesh SceneRenderer::makeMesh(const MeshData& data) {
   return m;
 }
 
-// Points the mesh's per-instance attributes at `first` in the shared instance buffer (GL 3.3 has
-// no base instance, so the offset goes into the pointers).
+// Points the mesh's per-instance attributes at `first` in the shared instance buffer (neither GL
+// 3.3 nor ES 3.0 has a base instance, so the offset goes into the pointers).
 void SceneRenderer::bindInstances(const Mesh& mesh, std::size_t first) {
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -343,25 +346,40 @@ glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir) const {
   return glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f) * v;
 }
 
+// One frame, in order: the camera, the shapes it may see, the lights, the shadow map, the lit
+// shapes (opaque, then see-through), the sparks, the debug outlines.
 void SceneRenderer::render(const Scene& scene, int width, int height, bool triggerWireframes,
                            const ReplayOverride* replay) {
   stats_ = SceneStats{};
+  if (!beginView(scene, width, height)) return;
+  gatherShapes(scene, replay);
+  const ShapeBatches batches = uploadShapes();
+  const FrameLights lights = lightsOf(scene);
+  if (lights.sunCasts) drawShadowMap(batches.casters, lights.viewProj, width, height);
+  drawLitShapes(batches, lights);
+  drawSparks(scene);
+  if (triggerWireframes) drawWireframes(scene);
+  endFrame();
+}
+
+bool SceneRenderer::beginView(const Scene& scene, int width, int height) {
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   view_ = viewOf(scene, aspect);
   stats_.camera = view_.found;
   glViewport(0, 0, width, height);
   glClearColor(view_.background.r, view_.background.g, view_.background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (!view_.found) return;
-
-  // Shapes, sorted by mesh and by whether they are see-through; the far and the unseen left out.
+  if (!view_.found) return false;
   cullViewProj_ = view_.projection * view_.view;
-  {
-    // The point the camera looks at: where its forward ray meets the ground, at most 12 m ahead.
-    const Vec3 fwd = -Vec3(view_.view[0][2], view_.view[1][2], view_.view[2][2]);
-    const float t = fwd.y < -0.05f ? std::min(view_.eye.y / -fwd.y, 12.0f) : 12.0f;
-    focus_ = view_.eye + fwd * t;
-  }
+  // The point the camera looks at: where its forward ray meets the ground, at most 12 m ahead.
+  const Vec3 fwd = -Vec3(view_.view[0][2], view_.view[1][2], view_.view[2][2]);
+  const float t = fwd.y < -0.05f ? std::min(view_.eye.y / -fwd.y, 12.0f) : 12.0f;
+  focus_ = view_.eye + fwd * t;
+  return true;
+}
+
+// The shapes to draw, by mesh and by whether they are see-through; the far and the unseen left out.
+void SceneRenderer::gatherShapes(const Scene& scene, const ReplayOverride* replay) {
   for (int k = 0; k < kSlots; ++k) {
     opaque_[k].clear();
     transparent_[k].clear();
@@ -371,114 +389,120 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
     if (top->activeInHierarchy()) collect(*top, false, replay);
   if (replay)
     for (const GameObject* g : replay->ghosts) collect(*g, true, nullptr);
+}
+
+// Sorts each list for drawing and puts them all in the one instance buffer.
+SceneRenderer::ShapeBatches SceneRenderer::uploadShapes() {
+  ShapeBatches b{{opaque_, {}}, {transparent_, {}}, {casters_, {}}};
+  auto byDistance = [&](bool nearFirst) {
+    return [this, nearFirst](const Instance& x, const Instance& y) {
+      const float dx = glm::distance(Vec3(x.frame[3]), view_.eye), dy = glm::distance(Vec3(y.frame[3]), view_.eye);
+      return nearFirst ? dx < dy : dx > dy;
+    };
+  };
   upload_.clear();
-  std::size_t firstOpaque[kSlots], firstTransparent[kSlots];
+  auto append = [&](Batch& batch, int k) {
+    batch.first[k] = upload_.size();
+    upload_.insert(upload_.end(), batch.lists[k].begin(), batch.lists[k].end());
+  };
   for (int k = 0; k < kSlots; ++k) {
     // Near to far, so the depth test spares the pixels of what is hidden behind.
-    std::sort(opaque_[k].begin(), opaque_[k].end(), [&](const Instance& a, const Instance& b) {
-      return glm::distance(Vec3(a.frame[3]), view_.eye) < glm::distance(Vec3(b.frame[3]), view_.eye);
-    });
-    firstOpaque[k] = upload_.size();
-    upload_.insert(upload_.end(), opaque_[k].begin(), opaque_[k].end());
+    std::sort(opaque_[k].begin(), opaque_[k].end(), byDistance(true));
+    append(b.opaque, k);
   }
-  // See-through shapes far to near, so nearer glass covers farther.
   for (int k = 0; k < kSlots; ++k) {
-    std::sort(transparent_[k].begin(), transparent_[k].end(), [&](const Instance& a, const Instance& b) {
-      return glm::distance(Vec3(a.frame[3]), view_.eye) > glm::distance(Vec3(b.frame[3]), view_.eye);
-    });
-    firstTransparent[k] = upload_.size();
-    upload_.insert(upload_.end(), transparent_[k].begin(), transparent_[k].end());
+    // See-through shapes far to near, so nearer glass covers farther.
+    std::sort(transparent_[k].begin(), transparent_[k].end(), byDistance(false));
+    append(b.transparent, k);
   }
   stats_.shapes = static_cast<int>(upload_.size());
-  std::size_t firstCaster[kSlots];
-  for (int k = 0; k < kSlots; ++k) {
-    firstCaster[k] = upload_.size();
-    upload_.insert(upload_.end(), casters_[k].begin(), casters_[k].end());
-  }
+  for (int k = 0; k < kSlots; ++k) append(b.casters, k);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
                GL_STREAM_DRAW);
+  return b;
+}
 
-  // Lights: the first directional light is the sun (and casts the shadows); a scene without one
-  // gets a soft key light from above and in front, so nothing is ever drawn black.
-  Vec3 sunDir = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
-  Vec3 sunColor(0.85f);
-  bool sunCasts = false;
-  for (const auto& list : casters_) sunCasts = sunCasts || !list.empty();
-  std::vector<const Light*> points;
+// The first directional light is the sun (and casts the shadows); a scene without one gets a soft
+// key light from above and in front, so nothing is ever drawn black. The four point lights
+// nearest the eye add to it.
+SceneRenderer::FrameLights SceneRenderer::lightsOf(const Scene& scene) {
+  FrameLights out;
+  out.sunDir = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
+  out.sunColor = Vec3(0.85f);
+  for (const auto& list : casters_) out.sunCasts = out.sunCasts || !list.empty();
   const Light* sun = nullptr;
   for (const Light* l : scene.findComponents<Light>(false)) {
     ++stats_.lights;
-    if (l->kind == "point") points.push_back(l);
+    if (l->kind == "point") out.points.push_back(l);
     else if (!sun || (l->castShadows && !sun->castShadows)) sun = l;
   }
   if (sun) {
-    sunDir = glm::normalize(sun->transform().forward());
-    sunColor = Vec3(sun->color) * sun->intensity;
+    out.sunDir = glm::normalize(sun->transform().forward());
+    out.sunColor = Vec3(sun->color) * sun->intensity;
   }
-  std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
+  std::sort(out.points.begin(), out.points.end(), [&](const Light* a, const Light* b) {
     return glm::distance(a->transform().position(), view_.eye) < glm::distance(b->transform().position(), view_.eye);
   });
-  if (points.size() > 4) points.resize(4);
+  if (out.points.size() > 4) out.points.resize(4);
+  out.viewProj = fitShadow(out.sunDir);
+  return out;
+}
 
-  const glm::mat4 lightVp = fitShadow(sunDir);
-  const glm::mat4 viewProj = view_.projection * view_.view;
+// One instanced draw per mesh slot. Round shapes (fighters, crowd) come before boxes (floors,
+// ring), so floors lose what is covered.
+void SceneRenderer::drawBatch(const GlProgram& program, const Batch& batch) {
+  for (int k : {1, 2, 3, 4, 0}) {
+    if (batch.lists[k].empty()) continue;
+    glUniform1i(program.uniform("uKind"), kSlotKind[k]);
+    bindInstances(meshes_[k], batch.first[k]);
+    glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].count, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(batch.lists[k].size()));
+    ++stats_.drawCalls;
+  }
+}
 
-  auto drawKinds = [&](const GlProgram& prog, const std::size_t* first, const std::vector<Instance>* lists) {
-    // Round shapes (fighters, crowd) before boxes (floors, ring), so floors lose what is covered.
-    for (int k : {1, 2, 3, 4, 0}) {
-      if (lists[k].empty()) continue;
-      glUniform1i(prog.uniform("uKind"), kSlotKind[k]);
-      bindInstances(meshes_[k], first[k]);
-      glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].count, GL_UNSIGNED_SHORT, nullptr,
-                              static_cast<GLsizei>(lists[k].size()));
-      ++stats_.drawCalls;
-    }
-  };
-
-  // Shadow map.
+// The casters' depth as the sun sees them, into the shadow map; the bound framebuffer and the
+// view's viewport are put back after.
+void SceneRenderer::drawShadowMap(const Batch& casters, const glm::mat4& lightViewProj, int width, int height) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-  if (sunCasts) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    depthProgram_.use();
-    glUniformMatrix4fv(depthProgram_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
-    glUniformMatrix4fv(depthProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
-    glUniform1i(depthProgram_.uniform("uLit"), 0);
-    drawKinds(depthProgram_, firstCaster, casters_);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(0, 0, width, height);
-  }
-
-  // Lit shapes.
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
-  shapeProgram_.use();
-  const GlProgram& p = shapeProgram_;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  depthProgram_.use();
+  glUniformMatrix4fv(depthProgram_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  glUniformMatrix4fv(depthProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  glUniform1i(depthProgram_.uniform("uLit"), 0);
+  drawBatch(depthProgram_, casters);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(0, 0, width, height);
+}
+
+// The view, the lights, the shadow map and the fog of a lit program (any program that declares
+// the shape shader's lighting uniforms).
+void SceneRenderer::applyLighting(const GlProgram& p, const FrameLights& lights) {
+  const glm::mat4 viewProj = view_.projection * view_.view;
   glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform1i(p.uniform("uLit"), 1);
-  glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
-  glUniform3fv(p.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
-  glUniform3fv(p.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+  glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lights.viewProj));
+  glUniform3fv(p.uniform("uSunDir"), 1, glm::value_ptr(lights.sunDir));
+  glUniform3fv(p.uniform("uSunColor"), 1, glm::value_ptr(lights.sunColor));
   const Vec3 sky = Vec3(0.36f, 0.38f, 0.44f), ground = Vec3(0.16f, 0.14f, 0.13f);
   glUniform3fv(p.uniform("uSky"), 1, glm::value_ptr(sky));
   glUniform3fv(p.uniform("uGround"), 1, glm::value_ptr(ground));
-  glUniform1i(p.uniform("uPointCount"), static_cast<GLint>(points.size()));
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const Vec4 pos(points[i]->transform().position(), std::max(points[i]->range, 0.01f));
-    const Vec3 col = Vec3(points[i]->color) * points[i]->intensity;
+  glUniform1i(p.uniform("uPointCount"), static_cast<GLint>(lights.points.size()));
+  for (std::size_t i = 0; i < lights.points.size(); ++i) {
+    const Light& l = *lights.points[i];
+    const Vec4 pos(l.transform().position(), std::max(l.range, 0.01f));
+    const Vec3 col = Vec3(l.color) * l.intensity;
     const std::string idx = "[" + std::to_string(i) + "]";
     glUniform4fv(p.uniform(("uPointPos" + idx).c_str()), 1, glm::value_ptr(pos));
     glUniform3fv(p.uniform(("uPointColor" + idx).c_str()), 1, glm::value_ptr(col));
@@ -486,19 +510,30 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glUniform1i(p.uniform("uShadow"), 0);
-  glUniform1i(p.uniform("uHasShadow"), sunCasts ? 1 : 0);
+  glUniform1i(p.uniform("uHasShadow"), lights.sunCasts ? 1 : 0);
   glUniform3fv(p.uniform("uEye"), 1, glm::value_ptr(view_.eye));
   glUniform4f(p.uniform("uFog"), view_.background.r, view_.background.g, view_.background.b, 0.006f);
+}
+
+void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights& lights) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  shapeProgram_.use();
+  applyLighting(shapeProgram_, lights);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  drawKinds(p, firstOpaque, opaque_);
+  drawBatch(shapeProgram_, batches.opaque);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawKinds(p, firstTransparent, transparent_);
+  drawBatch(shapeProgram_, batches.transparent);
+}
 
-  drawSparks(scene);
-  if (triggerWireframes) drawWireframes(scene);
+// Leaves the state the UI pass expects.
+void SceneRenderer::endFrame() {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);

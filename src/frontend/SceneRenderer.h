@@ -3,7 +3,7 @@
 // scene's lights, with the shadows of the main light from a shadow map and the sparks of playing
 // particle systems. Shapes are instanced per kind, so a scene costs a handful of draw calls
 // however many shapes it has.
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #include <set>
 #include <vector>
@@ -18,6 +18,7 @@ namespace kb {
 class Scene;
 class Camera;
 class GameObject;
+class Light;
 
 // While a replay plays: these live objects (with their subtrees) are not drawn, these posed copies
 // are drawn in their place.
@@ -66,6 +67,8 @@ class SceneRenderer {
   const ViewSetup& lastView() const { return view_; }
 
  private:
+  // Mesh slots: box, sphere, capsule, and coarser sphere and capsule for shapes small on screen.
+  static constexpr int kSlots = 5;
   struct Instance {
     glm::mat4 frame;
     Vec4 size;
@@ -75,15 +78,39 @@ class SceneRenderer {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
   };
+  // One list of instances per mesh slot, and where each starts in the instance buffer.
+  struct Batch {
+    const std::vector<Instance>* lists;
+    std::size_t first[kSlots];
+  };
+  struct ShapeBatches {
+    Batch opaque, transparent, casters;
+  };
+  struct FrameLights {
+    Vec3 sunDir{0.0f}, sunColor{0.0f};
+    std::vector<const Light*> points;  // the nearest four to the eye
+    bool sunCasts = false;             // there are shapes to cast shadows
+    glm::mat4 viewProj{1.0f};          // the shadow map's
+  };
+
   Mesh makeMesh(const MeshData& data);
   void bindInstances(const Mesh& mesh, std::size_t first);
+  // The steps of a frame, in order.
+  bool beginView(const Scene& scene, int width, int height);
+  void gatherShapes(const Scene& scene, const ReplayOverride* replay);
+  ShapeBatches uploadShapes();
+  FrameLights lightsOf(const Scene& scene);
+  void drawShadowMap(const Batch& casters, const glm::mat4& lightViewProj, int width, int height);
+  void drawLitShapes(const ShapeBatches& batches, const FrameLights& lights);
   void drawSparks(const Scene& scene);
   void drawWireframes(const Scene& scene);
+  void endFrame();
+
+  void drawBatch(const GlProgram& program, const Batch& batch);
+  void applyLighting(const GlProgram& program, const FrameLights& lights);
   glm::mat4 fitShadow(const Vec3& lightDir) const;
 
   GlProgram shapeProgram_, depthProgram_, sparkProgram_, lineProgram_;
-  // Mesh slots: box, sphere, capsule, and coarser sphere and capsule for shapes small on screen.
-  static constexpr int kSlots = 5;
   Mesh meshes_[kSlots];
   Mesh edges_;
   GLuint instanceVbo_ = 0;

@@ -1,6 +1,6 @@
 #include "frontend/Screenshot.h"
 
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 #include <stb/stb_image_write.h>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Everything flat on the screen in one vertex stream: rounded, soft-edged rectangles and
 // distance-field text, drawn in the order they were added (one draw call per run of the same kind).
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #include <initializer_list>
 #include <vector>
