@@ -11,13 +11,14 @@
 
 The fighters are built from assets/rigs/fighter.json, one object per bone, so a rig edit is one
 rerun of this script away. Run from anywhere: python3 tools/gen_career_scenes.py
+It writes assets/KIND/generated/NAME.json (see tools/assetgen.py) and reads only hand-written assets.
 """
-import json
 import os
 import sys
 
+import assetgen
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ASSETS = os.path.join(ROOT, "assets")
 
 # The opponent class of each career match: kind 1 first, and the harder kinds (kinds 2 and 4
 # recognise the player's body as a blow too, and walk in on their own) later in the career.
@@ -60,21 +61,18 @@ LAYERS = {
 }
 
 
+OUT = assetgen.Output(__file__)
+
+
 def write(kind, name, doc):
-    path = os.path.join(ASSETS, kind, name + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = json.dumps(doc, indent=1) + "\n"
-    with open(path, "w") as f:
-        f.write(text)
-    return path
+    return OUT.write(kind, name, doc)
 
 
 # ---------------------------------------------------------------------------------------------
 # Fighters from the rig
 
 def load_rig():
-    with open(os.path.join(ASSETS, "rigs", "fighter.json")) as f:
-        return json.load(f)
+    return assetgen.read_input("rigs", "fighter")
 
 
 def bone_path(rig, name):
@@ -683,8 +681,7 @@ def enter_ring_scene(k):
 # that carries on until the opponent is in range of a strike.
 
 def load_json(kind, name):
-    with open(os.path.join(ASSETS, kind, name + ".json")) as f:
-        return json.load(f)
+    return assetgen.read_input(kind, name)
 
 
 def sample(keys, t):
@@ -823,6 +820,7 @@ def main():
     for k in range(16):
         written.append(write("scenes", "enterRing" if k == 0 else "enterRing %d" % k, enter_ring_scene(k)))
     written.append(write("scenes", "BoutConsole", console_scene()))
+    OUT.finish()
     if "-v" in sys.argv:
         for p in written:
             print(os.path.relpath(p, ROOT))

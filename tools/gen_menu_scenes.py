@@ -7,15 +7,16 @@ Run it from anywhere and commit what it writes:
 
     python3 tools/gen_menu_scenes.py
 
+It writes assets/KIND/generated/NAME.json (see tools/assetgen.py) and reads only hand-written assets.
+
 Everything here lays out on a 1280x720 reference canvas. UI positions are offsets in canvas
 units from the anchor (by default the parent's centre); bodies that fall on a canvas (the
 training targets) move in the same units.
 """
-import json
 import math
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+import assetgen
 
 # ---------------------------------------------------------------- look
 
@@ -150,9 +151,8 @@ def music(clip):
 
 # ---------------------------------------------------------------- rigged characters
 
-def load_json(*parts):
-    with open(os.path.join(ROOT, *parts)) as f:
-        return json.load(f)
+def load_json(kind, file):
+    return assetgen.read_input(kind, os.path.splitext(file)[0])
 
 
 def rig_children(rig, colours, colliders, extra_shapes=None):
@@ -728,11 +728,11 @@ def curl_training():
 
 # ---------------------------------------------------------------- write everything
 
+OUT = assetgen.Output(__file__)
+
+
 def write(kind, name, doc):
-    path = os.path.join(ROOT, kind, name + ".json")
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    OUT.write(kind, name, doc)
 
 
 def main():
@@ -755,6 +755,7 @@ def main():
     write("scenes", "Tutorial", tutorial())
     write("scenes", "Training", strike_training())
     write("scenes", "CurlTraining", curl_training())
+    OUT.finish()
 
 
 if __name__ == "__main__":

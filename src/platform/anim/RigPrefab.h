@@ -5,8 +5,9 @@
 // rig dresses several fighters (gloves, shorts, skin).
 //
 // The fighter prefabs carry these objects: `rigPrefabChildren` gives them in the scene-file format
-// (the "children" of the prefab's root object), so a prefab is generated once from the rig and then
-// edited by hand (colliders and tags on fist and foot bones, hit zones on the torso and head).
+// (the "children" of the prefab's root object). The fighter prefabs themselves are written by the
+// generators in tools/ (which add the colliders and tags on fist and foot bones and the hit zones on
+// the torso and head); edit those and rerun them, never the prefab files.
 // `buildRigBones` does the same in code, for tests and benchmarks.
 #include <map>
 #include <string>

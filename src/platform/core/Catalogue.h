@@ -2,6 +2,8 @@
 // The asset catalogue: every data file under the asset folder, by kind and name. Names are only
 // ever looked up here; a name never becomes a file path.
 //   scenes/NAME.json  prefabs/NAME.json  rigs/NAME.json  clips/NAME.json  controllers/NAME.json
+// Files in sub-folders count by their name alone: hand-written files sit at KIND/NAME.json, the
+// ones the generators in tools/ write at KIND/generated/NAME.json.
 #include <filesystem>
 #include <map>
 #include <optional>

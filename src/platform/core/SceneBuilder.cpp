@@ -14,6 +14,10 @@ namespace {
 constexpr int kMaxPrefabDepth = 16;
 constexpr int kMaxTreeDepth = 64;
 
+// Notes for the people who read the file, never data: "comment" anywhere a field may stand, and
+// "generated", the mark a generator in tools/ puts at the top of each file it writes.
+bool isNote(const std::string& key) { return key == "comment" || key == "generated"; }
+
 std::string readFile(const std::filesystem::path& p, std::string& err) {
   std::ifstream in(p, std::ios::binary);
   if (!in) {
@@ -128,7 +132,7 @@ class FileBuild {
     obj->scene_ = scene_;
     for (auto it = j.begin(); it != j.end(); ++it) {
       static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "prefab",
-                                    "set", "components", "children", "comment"};
+                                    "set", "components", "children", "comment", "generated"};
       bool ok = false;
       for (const char* k : known) ok = ok || it.key() == k;
       if (!ok) error(file, path, it.key(), "unknown object field");
@@ -270,7 +274,7 @@ class FileBuild {
         continue;
       }
       for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
-        if (it.key() == "comment") continue;
+        if (isNote(it.key())) continue;
         const FieldInfo* f = info->field(it.key());
         if (!f) {
           error(p.file, p.objectPath, info->name + "." + it.key(), "unknown field");
@@ -350,7 +354,7 @@ std::unique_ptr<Scene> SceneBuilder::buildSceneFromJson(const std::string& name,
     return nullptr;
   }
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "objects" && it.key() != "resources" && it.key() != "comment")
+    if (it.key() != "objects" && it.key() != "resources" && !isNote(it.key()))
       errors.push_back(LoadError{file, "", it.key(), "unknown scene field"});
   if (doc.contains("resources")) {
     const Json& res = doc["resources"];

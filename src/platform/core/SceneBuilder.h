@@ -12,6 +12,9 @@
 // References are texts: "A/B/C" (an object by path from the top level), "A/B#Type" (a component
 // of it), "~" or "~/X/Y" (relative to the prefab or resource being built), "@Name" (a named
 // resource, used as a template to copy), or null.
+//
+// "comment" (in a scene, an object or a component) and "generated" (the mark at the top of a file
+// a generator in tools/ wrote) are notes for readers: accepted and ignored.
 #include <filesystem>
 #include <memory>
 #include <string>
