@@ -40,10 +40,30 @@ void GameContollers::hidePoints() {
   for (std::size_t i = 0; i < 4 && i < points.size(); ++i) hide(points[i]);
 }
 
-void GameContollers::scorePlayer() { playerScore += 1; }
-void GameContollers::scoreEnemy() { enemyScore += 1; }
+void GameContollers::onDestroy() {
+  allowMovement = true;
+  playerScore = 0;
+  round = 0;
+  for (bool* held : {&fighterController::back, &fighterController::forward, &fighterController::RPivot,
+                     &fighterController::LPivot, &fighterController::RMove, &fighterController::LMove,
+                     &fighterController::LBlocking, &fighterController::Blocking, &fighterController::RBlocking,
+                     &fighterController::isAttacking})
+    *held = false;
+}
+
+bool GameContollers::afterTheDecision(int& score) {
+  lateKnockdown_ = decided_;
+  if (decided_) return true;
+  score += 1;
+  if (score >= 2) decided_ = true;
+  return false;
+}
+
+void GameContollers::scorePlayer() { afterTheDecision(playerScore); }
+void GameContollers::scoreEnemy() { afterTheDecision(enemyScore); }
 
 void GameContollers::onScreenPoints() {
+  if (lateKnockdown_) return;
   if (playerScore == 1)
     showPoint(0);
   else if (playerScore == 2)
@@ -61,6 +81,7 @@ void GameContollers::onScreenPoints() {
 }
 
 void GameContollers::rounds() {
+  if (lateKnockdown_) return;
   round = enemyScore + playerScore;
   if (round == 1) {
     show(PlayManager);
@@ -181,6 +202,7 @@ Routine GameContollers::restart2RoundAudio() {
 
 void GameContollers::doReset() {
   zeroTheBout();
+  decided_ = lateKnockdown_ = false;
   startRoutine(restartGame());
 }
 

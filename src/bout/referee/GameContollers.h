@@ -7,6 +7,10 @@
 //
 // A match scene holds one opponent of one of four kinds; calls to the kinds it does not hold are
 // skipped and the operation goes on with its next step.
+//
+// A decided bout stays decided: once a side has two points, no later knockdown scores, shows a
+// marker, schedules a replay or an end panel, so neither a second end panel nor an unlock can
+// follow from play after the decision.
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
@@ -39,6 +43,9 @@ class GameContollers : public Behaviour {
 
   void awake() override;
   void start() override;
+  // Leaving the match scene, by whatever way, ends the bout: the next scene starts with the
+  // bout's process-wide state as a fresh bout has it.
+  void onDestroy() override;
 
   void scorePlayer();
   void scoreEnemy();
@@ -103,6 +110,13 @@ class GameContollers : public Behaviour {
   void hidePlayManagers();
   void losePresentation(bool hitsToo);
   void zeroTheBout();
+  // Whether the knockdown being reported now came after the bout was decided.
+  bool afterTheDecision(int& score);
+
+  // Once a side has two points the result stands: later knockdowns score nothing and present
+  // nothing (the panels' own calls go on as before). `doReset` starts a bout afresh.
+  bool decided_ = false;
+  bool lateKnockdown_ = false;
 };
 
 }  // namespace kb

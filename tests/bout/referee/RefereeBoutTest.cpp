@@ -241,6 +241,8 @@ TEST(RefereeBout, TwoKnockdownsUnderTwoSecondsApartBothReplayAndBothResetHealth)
       << m.rec.dump();
 }
 
+// A decided bout stays decided: knockdowns after the deciding one score nothing, show nothing and
+// schedule nothing, whichever side goes down.
 TEST(RefereeBout, AKnockdownAfterALostBoutShowsAndSchedulesNothing) {
   Match m;
   m.at(1.0);
@@ -252,37 +254,41 @@ TEST(RefereeBout, AKnockdownAfterALostBoutShowsAndSchedulesNothing) {
   const std::size_t sequences = m.t.engine().routineCount();
   const std::size_t before = m.rec.events().size();
   m.playerDown();
-  EXPECT_EQ(m.ref.g->enemyScore, 3);
+  EXPECT_EQ(m.ref.g->enemyScore, 2);
   EXPECT_EQ(m.t.engine().scheduler().pending(), calls);
   EXPECT_EQ(m.t.engine().routineCount(), sequences);
+  m.ref.g->scorePlayer();
+  m.ref.g->onScreenPoints();
+  m.ref.g->rounds();
+  EXPECT_EQ(GameContollers::playerScore, 0);
+  EXPECT_EQ(m.t.engine().scheduler().pending(), calls);
   m.at(30.0);
-  EXPECT_EQ(Events(m.rec.events().begin() + before, m.rec.events().end()), (Events{{20, "score 0-3"}}));
+  EXPECT_EQ(Events(m.rec.events().begin() + before, m.rec.events().end()), Events{}) << m.rec.dump();
 }
 
-TEST(RefereeBout, APointCarriedIntoTheNextSceneWinsAtTheFirstKnockdown) {
+// Leaving the match scene ends the bout: the next scene's first knockdown is the first point of a
+// new bout, not the second of the lost one.
+TEST(RefereeBout, APointIsNotCarriedIntoTheNextScene) {
   Match m;
   m.at(1.0);
   m.opponentDown();
   m.at(12.0);
   m.playerDown();
   m.at(24.0);
-  m.playerDown();  // lost one to two: the player's point stays
+  m.playerDown();  // lost one to two
   m.at(30.0);
   ASSERT_EQ(GameContollers::playerScore, 1);
-  m.build("Match2");  // a new scene, a new referee; nothing resets the process-wide scores
+  m.build("Match2");
+  EXPECT_EQ(GameContollers::playerScore, 0);
+  EXPECT_EQ(GameContollers::round, 0);
+  EXPECT_TRUE(GameContollers::allowMovement);
   EXPECT_EQ(m.ref.g->enemyScore, 0);
   m.at(31.0);
   m.opponentDown();
   m.at(36.0);
-  EXPECT_EQ(m.events(), sorted({{31, "P1 shown"},
-                                {31, "PM2 shown"},
-                                {31, "score 0-0"},
-                                {32.5, "P1 hidden"},
-                                {32.5, "replay"},
-                                {34, "youWin plays"},
-                                {34, "won panel shown"},
-                                {34, "throwPunchMute hidden"}}))
-      << m.rec.dump();
+  const Events e = m.events();
+  EXPECT_NE(std::find(e.begin(), e.end(), Recorder::Event{31, "P0 shown"}), e.end()) << m.rec.dump();
+  EXPECT_EQ(std::find(e.begin(), e.end(), Recorder::Event{34, "won panel shown"}), e.end()) << m.rec.dump();
 }
 
 TEST(RefereeBout, APlainResetBetweenScenesStartsTheBoutAfresh) {
