@@ -132,7 +132,22 @@ int main(int argc, char** argv) {
 
   auto* autoplayCmd = app.add_subcommand("autoplay", "play the career headless with a simple bot");
   kb::AutoplayOptions autoplayOptions;
-  autoplayCmd->add_option("--matches", autoplayOptions.matches, "stop after this many bouts won");
+  std::string autoplayMatches;
+  autoplayCmd
+      ->add_option("--matches", autoplayMatches,
+                   "N: stop after this many bouts won; A-B: play each of matches A to B once, whatever the result")
+      ->check([&](const std::string& v) {
+        int a = 0, b = 0;
+        if (v.find('-') == std::string::npos && !v.empty() && v.find_first_not_of("0123456789") == std::string::npos)
+          return std::string();
+        return kb::parseMatchRange(v, a, b) ? std::string() : std::string("expected N or A-B with 1 <= A <= B <= 16");
+      });
+  autoplayCmd->add_flag("--report", autoplayOptions.report,
+                        "one report line per bout; plays matches 1-16 unless --matches gives a range");
+  autoplayCmd->add_option("--style", autoplayOptions.style, "who plays: passive, forward, guard, jab or bot (the default)")
+      ->check([](const std::string& v) {
+        return kb::isPlayerStyle(v) ? std::string() : std::string("one of passive, forward, guard, jab, bot");
+      });
   autoplayCmd->add_flag("--training", autoplayOptions.training, "play a training round instead of the career");
   autoplayCmd->add_flag("--bench", autoplayOptions.bench, "end with the speed against real time");
   autoplayCmd->add_option("--data-dir", common.dataDir,
@@ -147,7 +162,18 @@ int main(int argc, char** argv) {
     if (*scenesCmd) return listScenes();
     if (*checkCmd) return checkAssets();
     if (*automateCmd) return automate(common, dt, scene);
-    if (*autoplayCmd) return autoplay(common, autoplayOptions);
+    if (*autoplayCmd) {
+      if (autoplayMatches.find('-') != std::string::npos)
+        kb::parseMatchRange(autoplayMatches, autoplayOptions.firstMatch, autoplayOptions.lastMatch);
+      else if (!autoplayMatches.empty())
+        autoplayOptions.matches = std::stoi(autoplayMatches);
+      if (autoplayOptions.report && autoplayOptions.firstMatch == 0) {
+        autoplayOptions.firstMatch = 1;
+        autoplayOptions.lastMatch = autoplayMatches.empty() ? 16 : autoplayOptions.matches;
+      }
+      autoplayOptions.seed = common.seed;
+      return autoplay(common, autoplayOptions);
+    }
 #ifdef KB_HAVE_FRONTEND
     prepare(common);
     view.firstScene = scene.empty() ? "Splash" : scene;

@@ -7,7 +7,12 @@
 // selectors as the automation console, so the bot can do nothing a player could not.
 //
 // One line per bout is printed: the match, the opponent class, the result, the knockdowns each
-// way and the game time the bout took.
+// way and the game time the bout took. With `report`, the seat is taken by a named player style
+// (passive, forward, guard, jab, bot), each match of a range is played once through the level
+// select whatever the result, and the line is the report's:
+//   match <n> kind <k> style <s> result <won|lost|none> seconds <t> landed <a> taken <b> longest-gap <g>
+// Blows are counted as a spectator hears them: the hit sound of the fighter that took one.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -20,7 +25,13 @@
 namespace kb {
 
 struct AutoplayOptions {
-  int matches = 16;          // stop after this many bouts won
+  int matches = 16;          // stop after this many bouts won (without a range)
+  int firstMatch = 0;        // a range of matches, each played once: 0 for none
+  int lastMatch = 0;
+  bool report = false;       // the report's line per bout instead of the bot's
+  std::string style = "bot"; // who takes the player's seat: passive, forward, guard, jab, bot
+  std::uint64_t seed = 1;    // varies the player's timing (the opponents draw nothing)
+  double giveUpSeconds = 180.0;  // with a range: a bout undecided after this long is "none"
   bool training = false;     // play one training round instead of the career
   bool bench = false;        // finish with the speed against real time
   bool passive = false;      // the player does nothing in a bout (it is expected to lose)
@@ -36,12 +47,23 @@ struct BoutReport {
   int knockdownsGiven = 0;  // the opponent went down
   int knockdownsTaken = 0;  // the player went down
   double seconds = 0.0;     // game time from the bout's first frame to its end panel
-  double longestQuiet = 0.0;  // the longest stretch without a blow that took health
+  int match = 0;            // 3
+  int kind = 0;             // the opponent kind, 1 to 4
+  bool decided = true;      // false: no result within the time allowed
+  double longestQuiet = 0.0;  // the longest stretch without a counted blow either way
   int blowsLanded = 0;      // by the player
   int blowsTaken = 0;
   int impacts = 0;          // impact markers that flashed
   float farthestFromCentre = 0.0f;  // of either fighter, along x or z
+  // The longest either fighter stayed in one animation state other than a knockdown.
+  double longestInState = 0.0;
+  std::string longestStateName;  // "opponent forward"
 };
+
+// The styles a report can play; false for a name that is none of them.
+bool isPlayerStyle(const std::string& style);
+// "A-B" or "N" (A = B = N); false for anything else or a range outside 1 to 16.
+bool parseMatchRange(const std::string& text, int& first, int& last);
 
 class Autoplay {
  public:
@@ -63,10 +85,15 @@ class Autoplay {
   void inCorridor();
   void inMenu();
   GameObject* find(const std::string& selector);  // the first match, kept for the scene
+  void inBoutAs(const std::string& style, GameObject* me, GameObject* them);
+  void watchBout(BoutReport& b, GameObject* me, GameObject* them);
+  void leaveBout(Scene& s, bool won, bool lost);
+  int nextMatch() const;
+  double draw();  // the player's own timing: a number in [0, 1) from the seed
   bool press(const std::string& selector);  // a tap: down and up in the same frame
   void hold(const std::string& selector, bool down);
   void releaseAll();
-  void finishBout(bool won);
+  void finishBout(bool won, bool decided);
   double now() const;
 
   Engine& engine_;
@@ -76,6 +103,8 @@ class Autoplay {
   std::vector<std::string> visited_;
   double gameSeconds_ = 0.0;
   int wins_ = 0;
+  int played_ = 0;  // bouts of the range played so far
+  std::uint64_t rng_ = 0;
   bool done_ = false;
   bool failed_ = false;
 
@@ -93,12 +122,14 @@ class Autoplay {
   // Per bout.
   std::optional<BoutReport> bout_;
   double lastBlow_ = 0.0;
-  int lastPlayerHealth_ = 100;
-  int lastEnemyHealth_ = 100;
   bool playerDown_ = false;
   bool enemyDown_ = false;
   double panelSeen_ = -1.0;
   std::size_t logMark_ = 0;
+  struct InState {
+    std::string name;
+    double since = 0.0;
+  } meState_, themState_;
 };
 
 }  // namespace kb

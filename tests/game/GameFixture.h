@@ -37,6 +37,20 @@ class GameTest : public ::testing::Test {
     return autoplay->run();
   }
 
+  // Plays matches `first` to `last` once each in `style`, with the report's lines; the bouts.
+  const std::vector<BoutReport>& report(const std::string& style, int first, int last, std::uint64_t seed = 1) {
+    AutoplayOptions o;
+    o.report = true;
+    o.style = style;
+    o.firstMatch = first;
+    o.lastMatch = last;
+    o.seed = seed;
+    o.bailoutSeconds = 400.0 * (last - first + 1);
+    autoplay = std::make_unique<Autoplay>(*engine, o, printed);
+    EXPECT_EQ(autoplay->run(), 0) << printed.str();
+    return autoplay->bouts();
+  }
+
   std::unique_ptr<Engine> engine;
   std::unique_ptr<Autoplay> autoplay;
   std::ostringstream printed;
