@@ -20,6 +20,7 @@
 #include "frontend/SceneRenderer.h"
 #include "frontend/Screenshot.h"
 #include "frontend/ServiceViews.h"
+#include "frontend/StoreNotice.h"
 #include "frontend/UiBatch.h"
 #include "frontend/UiRenderer.h"
 #include "game_registry.h"
@@ -105,6 +106,7 @@ class Frontend {
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<DebugOverlay> debug_;
   std::unique_ptr<ServiceViews> services_;
+  StoreNotice storeNotice_;
   int width_ = 1280, height_ = 720;  // drawable pixels
   Vec2 pointScale_{1.0f};            // drawable pixels per window point
   bool mirrored_ = false;
@@ -185,6 +187,7 @@ void Frontend::drawFrame() {
   look.mirrored = mirrored_;
   if (auto* ui = engine_->system<UiSystem>()) ui_->draw(*ui, look);
   services_->draw(*batch_, width_, height_);
+  storeNotice_.draw(*batch_, width_, height_);
   debug_->draw(*batch_, *engine_, width_, height_, lastFrameMs_, scene_->stats());
   batch_->flush();
 }

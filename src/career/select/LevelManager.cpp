@@ -1,5 +1,7 @@
 #include "career/select/LevelManager.h"
 
+#include <algorithm>
+
 #include "career/select/LevelButton.h"
 #include "career/store/ProgressKeys.h"
 #include "platform/core/Engine.h"
@@ -57,10 +59,19 @@ void LevelManager::FillList() {
   SaveAll();
 }
 
+// Each key takes the value of the last button that shows its label. Another copy of the game may
+// have unlocked a match since this list was filled: a write here never takes an unlock back.
 void LevelManager::SaveAll() {
+  std::vector<std::pair<std::string, int>> values;
   for (GameObject* o : gameObject().scene()->findAllWithTag(kButtonTag)) {
-    if (auto* b = o->getComponent<LevelButton>()) ProgressStore::setInt(keys::level(b->labelText()), b->unlocked);
+    auto* b = o->getComponent<LevelButton>();
+    if (!b) continue;
+    const std::string key = keys::level(b->labelText());
+    auto same = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == key; });
+    if (same == values.end()) values.emplace_back(key, b->unlocked);
+    else same->second = b->unlocked;
   }
+  for (const auto& [key, value] : values) ProgressStore::setIntKeeping(key, value, 1);
 }
 
 void LevelManager::DeleteAll() {

@@ -39,6 +39,13 @@ double needNumber(const Json& cmd, const char* key) {
   return v.get<double>();
 }
 
+// A write the file did not take is not done, though the session keeps it.
+void saved(bool done) {
+  if (done) return;
+  throw CommandError("not saved: " + ProgressStore::status().problem +
+                     "; kept for this session and saved when the store takes writes again");
+}
+
 }  // namespace
 
 AutomationConsole::AutomationConsole(Engine& engine, double dt) : engine_(engine), dt_(dt > 0 ? dt : 1.0 / 60.0) {
@@ -140,7 +147,11 @@ Json AutomationConsole::dispatch(const Json& cmd, bool& quit) {
       else
         store[e.key] = Json{{"text", e.textValue}};
     }
-    return Json{{"ok", true}, {"store", store}};
+    const ProgressStore::Status st = ProgressStore::status();
+    static const char* kStates[] = {"saved", "memory", "not saved"};
+    Json answer{{"ok", true}, {"store", store}, {"state", kStates[static_cast<int>(st.kind)]}};
+    if (!st.problem.empty()) answer["problem"] = st.problem;
+    return answer;
   }
   if (name == "store_put") {
     const std::string key = needText(cmd, "key");
@@ -148,16 +159,16 @@ Json AutomationConsole::dispatch(const Json& cmd, bool& quit) {
       const Json& v = cmd["int"];
       if (!v.is_number_integer() || v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX)
         throw CommandError("\"int\" must be a 32-bit integer");
-      ProgressStore::setInt(key, static_cast<std::int32_t>(v.get<long long>()));
+      saved(ProgressStore::setInt(key, static_cast<std::int32_t>(v.get<long long>())));
     } else if (cmd.contains("text")) {
-      ProgressStore::setString(key, needText(cmd, "text"));
+      saved(ProgressStore::setString(key, needText(cmd, "text")));
     } else {
       throw CommandError("store_put needs \"int\" or \"text\"");
     }
     return Json{{"ok", true}};
   }
   if (name == "store_clear") {
-    ProgressStore::deleteAll();
+    saved(ProgressStore::deleteAll());
     return Json{{"ok", true}};
   }
   if (name == "log") {

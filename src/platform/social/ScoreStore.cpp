@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/store/StoreFile.h"
+
 namespace kb {
 namespace {
 constexpr const char* kSchema =
@@ -39,18 +41,19 @@ void ScoreStore::close() {
   file_.clear();
 }
 
-bool ScoreStore::openFile(const std::string& path, std::string* error) {
+const StoreSchema& ScoreStore::schema() {
+  static const StoreSchema s{"scores", kSchema,
+                             {{"board", 1}, {"player", 2}, {"score", 0}, {"reported_at", 0}}};
+  return s;
+}
+
+bool ScoreStore::openFile(const std::string& path, std::string* error, std::vector<std::string>* notices) {
   close();
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    if (error) *error = db_ ? sqlite3_errmsg(db_) : "cannot open";
-    close();
-    return false;
-  }
-  sqlite3_busy_timeout(db_, 2000);
-  if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=
-          SQLITE_OK ||
-      !prepare(error)) {
-    if (error && error->empty()) *error = sqlite3_errmsg(db_);
+  StoreOpen opened = openStoreFile(path, schema(), "leaderboard scores");
+  if (notices) *notices = opened.notices;
+  db_ = opened.db;
+  if (!db_ || !prepare(error)) {
+    if (error && error->empty()) *error = db_ ? sqlite3_errmsg(db_) : opened.problem;
     close();
     return false;
   }

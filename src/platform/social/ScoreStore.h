@@ -11,6 +11,8 @@ struct sqlite3_stmt;
 
 namespace kb {
 
+struct StoreSchema;
+
 struct ScoreEntry {
   std::string player;
   std::int64_t score = 0;
@@ -24,8 +26,11 @@ class ScoreStore {
   ScoreStore(const ScoreStore&) = delete;
   ScoreStore& operator=(const ScoreStore&) = delete;
 
-  // Opens or creates the file; false (and `error`) when it cannot be used.
-  bool openFile(const std::string& path, std::string* error = nullptr);
+  // Opens or creates the file the way the progress store does (a damaged or foreign file set
+  // aside, a damaged log salvaged; `notices` says what was done); false (and `error`) when it
+  // cannot be used now.
+  bool openFile(const std::string& path, std::string* error = nullptr, std::vector<std::string>* notices = nullptr);
+  static const StoreSchema& schema();
   bool openMemory();
   void close();
   bool isOpen() const { return db_ != nullptr; }

@@ -33,7 +33,13 @@ void SocialService::openStore(const std::filesystem::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   std::string error;
-  if (store_.openFile(file.string(), &error)) return;
+  std::vector<std::string> notices;
+  const bool opened = store_.openFile(file.string(), &error, &notices);
+  for (const std::string& notice : notices) {
+    std::fprintf(stderr, "kickbout: %s.\n", notice.c_str());
+    Log::write("social: " + notice);
+  }
+  if (opened) return;
   std::fprintf(stderr, "kickbout: leaderboard scores cannot be kept in %s (%s); they last this run only\n",
                file.string().c_str(), error.c_str());
   Log::write("social: scores file " + file.string() + " unusable: " + error);

@@ -3,9 +3,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <map>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -15,13 +17,21 @@ namespace kb {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 struct State {
+  // The file; or, while it cannot be opened for writing, a copy of what it holds in memory.
   std::unique_ptr<StoreDatabase> db;
-  std::string file;  // empty while the store lives in memory
+  fs::path file;        // where progress is saved; empty for a store in memory by choice
+  bool onFile = false;  // `db` is the file
+  // This session's changes that the file has not taken yet; reads see them first.
+  bool clearAll = false;
+  std::map<std::string, StoreChange> pending;
+  std::string problem;  // why they wait
   bool explicitlyOpened = false;
   bool warnedWrite = false;
   bool warnedRead = false;
+  Clock::time_point lastRetry{};
 };
 
 State& state() {
@@ -35,57 +45,72 @@ void warn(const std::string& message) {
   Log::write("progress store: " + message);
 }
 
-void useMemory(const std::string& seedFrom = "") {
-  auto& s = state();
-  s.db = StoreDatabase::openMemory(seedFrom).db;
-  s.file.clear();
-}
-
 // Game code may read or write before anything opened a store (tests, tools): it gets a private
 // in-memory one without a word.
 StoreDatabase& db() {
   auto& s = state();
-  if (!s.db) useMemory();
+  if (!s.db) s.db = StoreDatabase::openMemory();
   return *s.db;
 }
 
-std::string timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-// Moves a damaged file (and its write-ahead log, which belongs with it) out of the way.
-// Returns the new name, or empty if it could not be moved.
-std::string setAside(const fs::path& file) {
-  const std::string base = file.string() + ".corrupt-" + timestamp();
-  std::string target = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
-  fs::rename(file, target, ec);
-  if (ec) return "";
-  fs::rename(file.string() + "-wal", target + "-wal", ec);
-  fs::remove(file.string() + "-shm", ec);
-  return target;
-}
-
-bool writable(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
-
-void fallBackToMemory(const fs::path& file, const std::string& why, bool seed) {
-  warn("cannot write the progress store " + file.string() + " (" + why +
-       "); playing on with a store in memory: progress will NOT be saved.");
-  useMemory(seed ? file.string() : "");
-}
-
-void writeFailed() {
+// Opens the file for writing; on the first try (`announce`) says so when it cannot.
+bool connect(bool announce) {
   auto& s = state();
+  StoreOpen report;
+  std::unique_ptr<StoreDatabase> file = StoreDatabase::openFile(s.file, report);
+  for (const std::string& notice : report.notices) warn(notice + ".");
+  if (file) {
+    s.db = std::move(file);
+    s.onFile = true;
+    return true;
+  }
+  s.problem = report.problem;
+  if (announce) {
+    s.db = StoreDatabase::openMemory(report.readable ? s.file : fs::path());
+    s.warnedWrite = true;  // said now; said again when saving works
+    warn("cannot write the progress store " + s.file.string() + " (" + report.problem +
+         "); playing on with what it holds: progress will NOT be saved until it can be written.");
+  }
+  return false;
+}
+
+void writeFailed(const std::string& why) {
+  auto& s = state();
+  s.problem = why;
   if (s.warnedWrite) return;
   s.warnedWrite = true;
-  warn("could not save progress to " + (s.file.empty() ? std::string("memory") : s.file) + " (" +
-       s.db->lastError() + "); the values saved before are kept. Further write errors are not reported.");
+  warn("could not save progress to " + s.file.string() + " (" + why +
+       "); it is kept for this session and saved as soon as the file takes writes again.");
+}
+
+// Writes what is pending into the file (or the memory store). True when nothing is left waiting.
+bool flush() {
+  auto& s = state();
+  if (!s.clearAll && s.pending.empty()) return true;
+  if (!s.file.empty() && !s.onFile && !connect(false)) return false;
+  if (!db().apply(s.clearAll, s.pending)) {
+    writeFailed(db().lastError());
+    return false;
+  }
+  s.pending.clear();
+  s.clearAll = false;
+  if (s.warnedWrite) warn("progress is being saved to " + s.file.string() + " again.");
+  s.warnedWrite = false;
+  s.problem.clear();
+  return true;
+}
+
+bool change(const std::string& key, StoreChange c) {
+  auto& s = state();
+  auto it = s.pending.find(key);
+  if (c.keep && it != s.pending.end() && it->second.entry && !it->second.keep) {
+    // Over a plain write of this session that is still waiting: decided here, as the file would.
+    const ProgressStore::Entry& w = *it->second.entry;
+    if (w.isInt && w.intValue == *c.keep) return flush();
+    c.keep.reset();
+  }
+  s.pending[key] = std::move(c);
+  return flush();
 }
 
 void readFailed() {
@@ -93,6 +118,23 @@ void readFailed() {
   if (s.warnedRead) return;
   s.warnedRead = true;
   warn("could not read the progress store (" + s.db->lastError() + "); absent values are assumed.");
+}
+
+// The value as this session sees it: a waiting change first, then the store.
+bool find(const std::string& key, ProgressStore::Entry& entry) {
+  auto& s = state();
+  bool found = false;
+  auto it = s.pending.find(key);
+  const bool waiting = it != s.pending.end();
+  if (!s.clearAll && (!waiting || it->second.keep)) {
+    if (!db().find(key, entry, found)) readFailed();
+  }
+  if (!waiting) return found;
+  if (!it->second.entry) return false;
+  const ProgressStore::Entry& w = *it->second.entry;
+  if (!(it->second.keep && found && entry.isInt && entry.intValue == *it->second.keep)) entry = w;
+  entry.key = key;
+  return true;
 }
 
 std::string nonEmptyEnv(const char* name) {
@@ -106,47 +148,25 @@ void ProgressStore::open(const fs::path& file) {
   close();
   auto& s = state();
   s.explicitlyOpened = true;
-  std::error_code ec;
-  const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-  fs::create_directories(dir, ec);
-  if (ec) return fallBackToMemory(file, "cannot create " + dir.string() + ": " + ec.message(), false);
-
-  const bool exists = fs::exists(file, ec);
-  const bool readable = !exists || ::access(file.c_str(), R_OK) == 0;
-  if (!writable(dir) || (exists && readable && !writable(file))) {
-    return fallBackToMemory(file, "the file or its folder is read-only", exists && readable);
-  }
-  std::string why = "it cannot be read";
-  if (readable) {
-    StoreDatabase::Opened opened = StoreDatabase::openFile(file.string());
-    if (opened.db) {
-      s.db = std::move(opened.db);
-      s.file = file.string();
-      return;
-    }
-    if (opened.failure != StoreDatabase::Failure::Corrupt) return fallBackToMemory(file, opened.error, false);
-    why = opened.error;
-  }
-  const std::string moved = setAside(file);
-  if (moved.empty()) return fallBackToMemory(file, "it is damaged and could not be moved aside", false);
-  warn("the progress store " + file.string() + " could not be read (" + why + "); it was moved to " + moved +
-       " and a new, empty store was started.");
-  StoreDatabase::Opened fresh = StoreDatabase::openFile(file.string());
-  if (!fresh.db) return fallBackToMemory(file, fresh.error, false);
-  s.db = std::move(fresh.db);
-  s.file = file.string();
+  s.file = file;
+  connect(true);
 }
 
 void ProgressStore::openInMemory() {
   close();
   state().explicitlyOpened = true;
-  useMemory();
+  db();
 }
 
 void ProgressStore::close() {
   auto& s = state();
+  flush();
   s.db.reset();
   s.file.clear();
+  s.onFile = false;
+  s.pending.clear();
+  s.clearAll = false;
+  s.problem.clear();
   s.explicitlyOpened = false;
   s.warnedWrite = false;
   s.warnedRead = false;
@@ -167,52 +187,84 @@ fs::path ProgressStore::defaultDirectory() {
   return base / ".local" / "share" / "kickbout";
 }
 
-void ProgressStore::setInt(const std::string& key, std::int32_t value) {
-  Entry entry{key, true, value, {}};
-  if (!db().put(entry)) writeFailed();
+bool ProgressStore::setInt(const std::string& key, std::int32_t value) {
+  return change(key, StoreChange{Entry{key, true, value, {}}, {}});
+}
+
+bool ProgressStore::setIntKeeping(const std::string& key, std::int32_t value, std::int32_t kept) {
+  return change(key, StoreChange{Entry{key, true, value, {}}, kept});
 }
 
 std::int32_t ProgressStore::getInt(const std::string& key, std::int32_t defaultValue) {
   Entry entry;
-  bool found = false;
-  if (!db().find(key, entry, found)) readFailed();
-  if (!found) return defaultValue;
+  if (!find(key, entry)) return defaultValue;
   return entry.isInt ? entry.intValue : 0;
 }
 
-void ProgressStore::setString(const std::string& key, const std::string& value) {
-  Entry entry{key, false, 0, value};
-  if (!db().put(entry)) writeFailed();
+bool ProgressStore::setString(const std::string& key, const std::string& value) {
+  return change(key, StoreChange{Entry{key, false, 0, value}, {}});
 }
 
 std::string ProgressStore::getString(const std::string& key, const std::string& defaultValue) {
   Entry entry;
-  bool found = false;
-  if (!db().find(key, entry, found)) readFailed();
-  if (!found) return defaultValue;
+  if (!find(key, entry)) return defaultValue;
   return entry.isInt ? std::string() : entry.textValue;
 }
 
 bool ProgressStore::hasKey(const std::string& key) {
   Entry entry;
-  bool found = false;
-  if (!db().find(key, entry, found)) readFailed();
-  return found;
+  return find(key, entry);
 }
 
-void ProgressStore::deleteKey(const std::string& key) {
-  if (!db().remove(key)) writeFailed();
-}
+bool ProgressStore::deleteKey(const std::string& key) { return change(key, StoreChange{}); }
 
-void ProgressStore::deleteAll() {
-  if (!db().removeAll()) writeFailed();
+bool ProgressStore::deleteAll() {
+  auto& s = state();
+  s.pending.clear();
+  s.clearAll = true;
+  return flush();
 }
 
 void ProgressStore::save() {}
 
+ProgressStore::Status ProgressStore::status() {
+  const auto& s = state();
+  Status st;
+  if (s.file.empty()) return st;
+  st.unsaved = s.pending.size() + (s.clearAll ? 1 : 0);
+  if (s.onFile && st.unsaved == 0) {
+    st.kind = Status::Kind::Saved;
+  } else {
+    st.kind = Status::Kind::NotSaved;
+    st.problem = s.problem;
+  }
+  return st;
+}
+
+bool ProgressStore::retry(bool now) {
+  auto& s = state();
+  if (status().kind != Status::Kind::NotSaved) return true;
+  if (!now && Clock::now() - s.lastRetry < std::chrono::seconds(2)) return false;
+  s.lastRetry = Clock::now();
+  if (!s.onFile && !connect(false)) return false;
+  return flush();
+}
+
 std::vector<ProgressStore::Entry> ProgressStore::all() {
+  auto& s = state();
+  std::vector<Entry> listed;
+  if (!s.clearAll && !db().list(listed)) readFailed();
+  std::map<std::string, Entry> merged;
+  for (Entry& e : listed) merged[e.key] = std::move(e);
+  for (const auto& [key, c] : s.pending) {
+    Entry e;
+    if (find(key, e))
+      merged[key] = e;
+    else
+      merged.erase(key);
+  }
   std::vector<Entry> entries;
-  if (!db().list(entries)) readFailed();
+  for (auto& [key, e] : merged) entries.push_back(std::move(e));
   return entries;
 }
 

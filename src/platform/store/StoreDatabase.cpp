@@ -3,150 +3,50 @@
 #include <sqlite3.h>
 
 namespace kb {
-namespace {
 
-// The one table. `kind` says which value column holds the value, so a text that looks like a
-// number never turns into an integer and back.
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS progress ("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " kind TEXT NOT NULL CHECK (kind IN ('int', 'text')),"
-    " int_value INTEGER,"
-    " text_value TEXT)";
-
-StoreDatabase::Failure classify(int code) {
-  const int primary = code & 0xff;
-  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return StoreDatabase::Failure::Corrupt;
-  return StoreDatabase::Failure::Unwritable;
+const StoreSchema& StoreDatabase::schema() {
+  // `kind` says which value column holds the value, so a text that looks like a number never
+  // turns into an integer and back.
+  static const StoreSchema s{"progress",
+                             "CREATE TABLE IF NOT EXISTS progress ("
+                             " key TEXT PRIMARY KEY NOT NULL,"
+                             " kind TEXT NOT NULL CHECK (kind IN ('int', 'text')),"
+                             " int_value INTEGER,"
+                             " text_value TEXT)",
+                             {{"key", 1}, {"kind", 0}, {"int_value", 0}, {"text_value", 0}}};
+  return s;
 }
 
-std::string describe(sqlite3* db, int code) {
-  std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-  return text + " (code " + std::to_string(code) + ")";
+std::unique_ptr<StoreDatabase> StoreDatabase::openFile(const std::filesystem::path& path, StoreOpen& report) {
+  report = openStoreFile(path, schema(), "progress store");
+  if (!report.db) return nullptr;
+  std::unique_ptr<StoreDatabase> store(new StoreDatabase(report.db));
+  report.db = nullptr;
+  if (!store->prepare()) {
+    report.problem = store->lastError();
+    return nullptr;
+  }
+  return store;
 }
 
-// Runs one statement that may return rows; the first column of the first row goes to `first`.
-int execute(sqlite3* db, const char* sql, std::string* first = nullptr) {
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  bool gotFirst = false;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    if (first && !gotFirst) {
-      const unsigned char* text = sqlite3_column_text(stmt, 0);
-      *first = text ? reinterpret_cast<const char*>(text) : "";
-      gotFirst = true;
+std::unique_ptr<StoreDatabase> StoreDatabase::openMemory(const std::filesystem::path& seedFrom) {
+  for (const bool seed : {true, false}) {
+    if (seed && seedFrom.empty()) continue;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      return nullptr;
     }
+    std::unique_ptr<StoreDatabase> store(new StoreDatabase(db));
+    sqlite3_extended_result_codes(db, 1);
+    // A copy that is not usable (another shape) gives way to an empty store.
+    if (seed) copyStoreFile(seedFrom, db);
+    if (sqlite3_exec(db, schema().create, nullptr, nullptr, nullptr) == SQLITE_OK && store->prepare()) return store;
   }
-  sqlite3_finalize(stmt);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  return nullptr;
 }
 
-std::string uriPath(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char c : path) {
-    if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-bool copyInto(sqlite3* target, const std::string& name, int flags) {
-  sqlite3* source = nullptr;
-  bool done = false;
-  if (sqlite3_open_v2(name.c_str(), &source, flags, nullptr) == SQLITE_OK) {
-    if (sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main")) {
-      done = sqlite3_backup_step(copy, -1) == SQLITE_DONE;
-      done = sqlite3_backup_finish(copy) == SQLITE_OK && done;
-    }
-  }
-  sqlite3_close(source);
-  return done;
-}
-
-}  // namespace
-
-StoreDatabase::Opened StoreDatabase::openFile(const std::string& path) {
-  Opened result;
-  std::unique_ptr<StoreDatabase> store(new StoreDatabase);
-  const int rc = sqlite3_open_v2(path.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    result.failure = classify(rc);
-    result.error = describe(store->db_, rc);
-    return result;
-  }
-  if (store->setUp(true, result)) result.db = std::move(store);
-  return result;
-}
-
-StoreDatabase::Opened StoreDatabase::openMemory(const std::string& seedFrom) {
-  Opened result;
-  std::unique_ptr<StoreDatabase> store(new StoreDatabase);
-  int rc = sqlite3_open_v2(":memory:", &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    result.failure = Failure::Unwritable;
-    result.error = describe(store->db_, rc);
-    return result;
-  }
-  if (!seedFrom.empty()) {
-    // Copy what the unwritable file holds, so the player still sees their progress this session.
-    // Reading a WAL file needs its index file; where that cannot be made, read the file as is.
-    if (!copyInto(store->db_, seedFrom, SQLITE_OPEN_READONLY)) {
-      copyInto(store->db_, "file:" + uriPath(seedFrom) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    }
-  }
-  Opened attempt;
-  if (store->setUp(false, attempt)) {
-    result.db = std::move(store);
-    return result;
-  }
-  if (seedFrom.empty()) return attempt;
-  return openMemory();  // the copy was not usable: start empty
-}
-
-bool StoreDatabase::setUp(bool wal, Opened& result) {
-  sqlite3_extended_result_codes(db_, 1);
-  // Another copy of the game holding the write lock for a moment should not lose a write.
-  sqlite3_busy_timeout(db_, 2000);
-  auto failWith = [&](int rc, Failure failure) {
-    result.failure = failure;
-    result.error = describe(db_, rc);
-    return false;
-  };
-  int rc = SQLITE_OK;
-  if (wal) {
-    std::string mode;
-    rc = execute(db_, "PRAGMA journal_mode=WAL", &mode);
-    if (rc != SQLITE_OK) return failWith(rc, classify(rc));
-    if (mode != "wal") {
-      result.failure = Failure::Unwritable;
-      result.error = "the journal could not be switched to WAL (got '" + mode + "')";
-      return false;
-    }
-    rc = execute(db_, "PRAGMA synchronous=NORMAL");
-    if (rc != SQLITE_OK) return failWith(rc, classify(rc));
-    std::string check;
-    rc = execute(db_, "PRAGMA quick_check", &check);
-    if (rc != SQLITE_OK) return failWith(rc, classify(rc));
-    if (check != "ok") {
-      result.failure = Failure::Corrupt;
-      result.error = "integrity check failed: " + check;
-      return false;
-    }
-  }
-  rc = execute(db_, kSchema);
-  if (rc != SQLITE_OK) return failWith(rc, classify(rc));
-  if (sqlite3_db_readonly(db_, "main") == 1) {
-    result.failure = Failure::Unwritable;
-    result.error = "the file is read-only";
-    return false;
-  }
+bool StoreDatabase::prepare() {
   struct Statement {
     sqlite3_stmt** slot;
     const char* sql;
@@ -154,25 +54,28 @@ bool StoreDatabase::setUp(bool wal, Opened& result) {
   const Statement statements[] = {
       {&find_, "SELECT kind, int_value, text_value FROM progress WHERE key = ?1"},
       {&put_, "INSERT OR REPLACE INTO progress (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)"},
+      // Decided inside the write, so a value another copy of the game wrote meanwhile counts.
+      {&keep_,
+       "INSERT INTO progress (key, kind, int_value, text_value) VALUES (?1, 'int', ?3, NULL)"
+       " ON CONFLICT (key) DO UPDATE SET kind = 'int', int_value = excluded.int_value, text_value = NULL"
+       " WHERE NOT (kind = 'int' AND int_value = ?5)"},
       {&remove_, "DELETE FROM progress WHERE key = ?1"},
       {&removeAll_, "DELETE FROM progress"},
       {&list_, "SELECT key, kind, int_value, text_value FROM progress ORDER BY key"},
   };
-  for (const Statement& s : statements) {
-    rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr);
-    // A "progress" table of another shape is someone else's file: treat it like a damaged one.
-    if (rc != SQLITE_OK) return failWith(rc, (rc & 0xff) == SQLITE_ERROR ? Failure::Corrupt : classify(rc));
-  }
+  for (const Statement& s : statements)
+    if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr) != SQLITE_OK) return fail("prepare");
   return true;
 }
 
 StoreDatabase::~StoreDatabase() {
-  for (sqlite3_stmt* s : {find_, put_, remove_, removeAll_, list_}) sqlite3_finalize(s);
+  for (sqlite3_stmt* s : {find_, put_, keep_, remove_, removeAll_, list_}) sqlite3_finalize(s);
   sqlite3_close(db_);
 }
 
 bool StoreDatabase::fail(const char* what) {
-  lastError_ = std::string(what) + ": " + describe(db_, sqlite3_extended_errcode(db_));
+  const int code = sqlite3_extended_errcode(db_);
+  lastError_ = std::string(what) + ": " + sqlite3_errmsg(db_) + " (code " + std::to_string(code) + ")";
   return false;
 }
 
@@ -187,7 +90,9 @@ ProgressStore::Entry readEntry(sqlite3_stmt* stmt, int first) {
   const unsigned char* kind = sqlite3_column_text(stmt, first);
   entry.isInt = !(kind && std::string(reinterpret_cast<const char*>(kind)) == "text");
   if (entry.isInt) {
-    entry.intValue = static_cast<std::int32_t>(sqlite3_column_int64(stmt, first + 1));
+    // Only 32-bit values are written; a larger number put there by hand reads as 0, never wrapped.
+    const sqlite3_int64 v = sqlite3_column_int64(stmt, first + 1);
+    entry.intValue = v >= INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : 0;
   } else {
     const unsigned char* text = sqlite3_column_text(stmt, first + 2);
     const int size = sqlite3_column_bytes(stmt, first + 2);
@@ -220,29 +125,44 @@ bool StoreDatabase::find(const std::string& key, ProgressStore::Entry& entry, bo
   return rc == SQLITE_DONE || fail("read");
 }
 
-bool StoreDatabase::put(const ProgressStore::Entry& entry) {
-  Reset reset{put_};
-  bindText(put_, 1, entry.key);
-  bindText(put_, 2, entry.isInt ? "int" : "text");
-  if (entry.isInt) {
-    sqlite3_bind_int(put_, 3, entry.intValue);
-    sqlite3_bind_null(put_, 4);
-  } else {
-    sqlite3_bind_null(put_, 3);
-    bindText(put_, 4, entry.textValue);
+bool StoreDatabase::write(const std::string& key, const StoreChange& change) {
+  if (!change.entry) {
+    Reset reset{remove_};
+    bindText(remove_, 1, key);
+    return sqlite3_step(remove_) == SQLITE_DONE || fail("delete");
   }
-  return sqlite3_step(put_) == SQLITE_DONE || fail("write");
+  const ProgressStore::Entry& e = *change.entry;
+  const bool keep = change.keep && e.isInt;
+  sqlite3_stmt* stmt = keep ? keep_ : put_;
+  Reset reset{stmt};
+  bindText(stmt, 1, key);
+  if (keep) {
+    sqlite3_bind_int(stmt, 3, e.intValue);
+    sqlite3_bind_int(stmt, 5, *change.keep);
+  } else if (e.isInt) {
+    bindText(stmt, 2, "int");
+    sqlite3_bind_int(stmt, 3, e.intValue);
+    sqlite3_bind_null(stmt, 4);
+  } else {
+    bindText(stmt, 2, "text");
+    sqlite3_bind_null(stmt, 3);
+    bindText(stmt, 4, e.textValue);
+  }
+  return sqlite3_step(stmt) == SQLITE_DONE || fail("write");
 }
 
-bool StoreDatabase::remove(const std::string& key) {
-  Reset reset{remove_};
-  bindText(remove_, 1, key);
-  return sqlite3_step(remove_) == SQLITE_DONE || fail("delete");
-}
-
-bool StoreDatabase::removeAll() {
-  Reset reset{removeAll_};
-  return sqlite3_step(removeAll_) == SQLITE_DONE || fail("delete all");
+bool StoreDatabase::apply(bool clearAll, const std::map<std::string, StoreChange>& changes) {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("write");
+  bool ok = true;
+  if (clearAll) {
+    Reset reset{removeAll_};
+    ok = sqlite3_step(removeAll_) == SQLITE_DONE || fail("delete all");
+  }
+  for (auto it = changes.begin(); ok && it != changes.end(); ++it) ok = write(it->first, it->second);
+  if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ok = fail("write");
+  // A failed commit may leave the transaction open; nothing of it may stay.
+  if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return ok;
 }
 
 bool StoreDatabase::list(std::vector<ProgressStore::Entry>& out) {

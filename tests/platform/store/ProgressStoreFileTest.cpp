@@ -234,26 +234,37 @@ TEST_F(StoreFile, AReadOnlyPlaceKeepsWhatWasSavedReadableButSavesNothing) {
   }
 }
 
-TEST_F(StoreFile, AFileThatCannotBeReadIsSetAside) {
+TEST_F(StoreFile, AFileThatCannotBeReadIsLeftAloneAndTheGamePlaysOnInMemory) {
   fs::create_directories(file.parent_path());
-  writeFile(file, "unreadable");
+  ASSERT_EQ(inChild([&] {
+              ProgressStore::open(file);
+              ProgressStore::setInt("Level2", 1);
+              ProgressStore::close();
+              return 0;
+            }),
+            0);
+  const std::string before = readFile(file);
   fs::permissions(file, fs::perms::none);
   const int status = asPlainUser(dir.path(), [&] {
     ::testing::internal::CaptureStderr();
     ProgressStore::open(file);
-    ProgressStore::setInt("Level2", 1);
+    const bool saved = ProgressStore::setInt("Level3", 1);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    if (err.find("could not be read") == std::string::npos) return 1;
-    ProgressStore::close();
-    ProgressStore::open(file);
-    return ProgressStore::getInt("Level2") == 1 ? 0 : 2;
+    if (err.find("cannot be read") == std::string::npos || err.find("will NOT be saved") == std::string::npos) return 1;
+    if (saved || ProgressStore::status().kind != ProgressStore::Status::Kind::NotSaved) return 2;
+    if (ProgressStore::getInt("Level3") != 1) return 3;
+    return 0;
   });
   if (status == kCannotDropRoot) GTEST_SKIP() << "cannot run as an unprivileged user here";
-  EXPECT_EQ(status, 0) << "1: no message, 2: the new store did not keep its value";
-  EXPECT_EQ(setAsideFiles(file.parent_path()).size(), 1u);
+  EXPECT_EQ(status, 0) << "1: no message, 2: the write was reported saved, 3: the session lost its write";
+  EXPECT_TRUE(setAsideFiles(file.parent_path()).empty());
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readFile(file), before);
 }
 
-TEST_F(StoreFile, AFailingWriteKeepsThePreviousValueAndWarnsOnce) {
+// As on a full disk: the session goes on with its writes, each one reported unsaved, with one
+// warning; what the file held stays; the next launch finds the file as it was.
+TEST_F(StoreFile, AFailingWriteIsReportedKeptForTheSessionAndWarnedOnce) {
   int err[2];
   ASSERT_EQ(::pipe(err), 0);
   const int status = inChild([&] {
@@ -266,21 +277,22 @@ TEST_F(StoreFile, AFailingWriteKeepsThePreviousValueAndWarnsOnce) {
     const rlimit none{0, 0};
     if (::setrlimit(RLIMIT_FSIZE, &none) != 0) return 10;
     for (int i = 0; i < 5; ++i) {
-      ProgressStore::setInt("Level2", 2);
+      if (ProgressStore::setInt("Level2", 2)) return 11;
       ProgressStore::setString("0", "99");
       ProgressStore::setInt("Level9", 1);
     }
-    if (ProgressStore::getInt("Level2") != 1) return 12;
-    if (ProgressStore::getString("0") != "10") return 13;
-    if (ProgressStore::hasKey("Level9")) return 14;
-    return 0;
+    if (ProgressStore::getInt("Level2") != 2) return 12;
+    if (ProgressStore::getString("0") != "99") return 13;
+    if (!ProgressStore::hasKey("Level9")) return 14;
+    if (ProgressStore::status().kind != ProgressStore::Status::Kind::NotSaved) return 15;
+    ::_exit(0);  // no space came back: what waits is lost with the process
   });
   ::close(err[1]);
   std::string text;
   char buffer[4096];
   for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
   ::close(err[0]);
-  EXPECT_EQ(status, 0) << "12-14: a failed write changed what reads back";
+  EXPECT_EQ(status, 0) << "11: reported saved, 12-14: the session lost its writes, 15: status says saved";
   std::size_t warnings = 0;
   for (auto at = text.find("could not save"); at != std::string::npos; at = text.find("could not save", at + 1)) ++warnings;
   EXPECT_EQ(warnings, 1u) << text;
@@ -289,6 +301,7 @@ TEST_F(StoreFile, AFailingWriteKeepsThePreviousValueAndWarnsOnce) {
   EXPECT_EQ(ProgressStore::getInt("Level2"), 1);
   EXPECT_EQ(ProgressStore::getString("0"), "10");
   EXPECT_FALSE(ProgressStore::hasKey("Level9"));
+  EXPECT_EQ(ProgressStore::status().kind, ProgressStore::Status::Kind::Saved);
 }
 
 }  // namespace
