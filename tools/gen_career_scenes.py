@@ -428,7 +428,7 @@ def bout_hud_prefab():
         attack(*a) for a in ATTACKS] + [attack("RGuard", "Parry", "P", (-80, 310), (100, 70), (0.15, 0.3, 0.5, 0.8))]}
     pause_panel = ui("PausePanel", (0, 0), (1280, 720), comps=[], active=False, colour=(0, 0, 0, 0.6), children=[
         {"name": "Title", "position": [0, 120, 0], "components": [rect((400, 80)), label("PAUSED", 48)]},
-        ui("Resume", (0, 20), (240, 80), comps=[{"type": "Button", "onClick": [
+        ui("Resume", (0, 20), (240, 80), comps=[{"type": "Button", "backKey": True, "firstFocus": True, "onClick": [
             {"target": "~/Pause#PausePanel", "op": "HidePausePanel"}]}], text="Resume", colour=(0.2, 0.5, 0.2, 1)),
         # A way out of the bout without finishing it; the match scene binds it (the referee is not
         # in this template). Leaving while paused starts the clock again (PausePanel::onDestroy).
@@ -438,7 +438,8 @@ def bout_hud_prefab():
     ])
     # Between the two bars, clear of both.
     pause = ui("Pause", (0, -38), (72, 56), (0.5, 1), [
-        {"type": "Button", "onClick": [{"target": "~/Pause#PausePanel", "op": "ShowPausePanel"}]},
+        # The back key pauses the bout (and resumes it, above).
+        {"type": "Button", "backKey": True, "onClick": [{"target": "~/Pause#PausePanel", "op": "ShowPausePanel"}]},
         {"type": "PausePanel", "PauseBtnPanel2": "~/PausePanel"}], text="II", colour=(0.3, 0.3, 0.3, 0.8))
     return {"name": "HUD", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
             "children": bars + names + [
@@ -473,8 +474,14 @@ def referee():
                      snd("throwPunchMute", "swing"), snd("hit1", "punch"), snd("hit2", "hit")]}
 
 
-def nav_button(name, pos, text, clicks, colour=(0.2, 0.45, 0.25, 1)):
-    return ui(name, pos, (260, 80), comps=[{"type": "Button", "onClick": clicks}], text=text, colour=colour)
+def nav_button(name, pos, text, clicks, colour=(0.2, 0.45, 0.25, 1), back=False, first=False):
+    """An end panel's button; `back`: the back key's answer there, `first`: where the focus starts."""
+    btn = {"type": "Button", "onClick": clicks}
+    if back:
+        btn["backKey"] = True
+    if first:
+        btn["firstFocus"] = True
+    return ui(name, pos, (260, 80), comps=[btn], text=text, colour=colour)
 
 
 def dim(colour):
@@ -497,13 +504,14 @@ def win_panel(n):
         comps.append({"type": "LevelComplete%d" % n, "txtScores": "WinPanel/Score#Label"})
         kids.append({"name": "NextAd", "components": [{"type": "AdController", "sceneBuildIndex": "Level%d" % (n + 1)}]})
         kids.append(nav_button("Next", (150, -60), "Next match", [{"target": "WinPanel/NextAd#AdController",
-                                                                   "op": "ReqInstertitial"}]))
+                                                                   "op": "ReqInstertitial"}], first=True))
     else:
         kids.append({"name": "Subtitle", "position": [0, 20, 0], "components": [
             rect((800, 60)), label("Sixteen matches, sixteen wins.", 30)]})
     kids.append({"name": "MenuAd", "components": [{"type": "AdController", "sceneBuildIndex": "World1"}]})
     kids.append(nav_button("Menu", (-150 if n < 16 else 0, -60), "Career", [
-        {"target": "WinPanel/MenuAd#AdController", "op": "ReqInstertitial"}], (0.25, 0.3, 0.5, 1)))
+        {"target": "WinPanel/MenuAd#AdController", "op": "ReqInstertitial"}], (0.25, 0.3, 0.5, 1), back=True,
+        first=n == 16))
     return {"name": "WinPanel", "active": False, "components": [
         {"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 2}] + comps, "children": kids}
 
@@ -517,10 +525,11 @@ def lose_panel(n):
         {"name": "RetryScene", "components": [{"type": "refresh", "sceneBuildIndex": "Match%d" % n}]},
         {"name": "LeaveScene", "components": [{"type": "refresh", "sceneBuildIndex": "World1"}]},
         nav_button("Retry", (150, -60), "Retry", [{"target": "Referee#GameContollers", "op": "doReset"},
-                                                  {"target": "LosePanel/RetryScene#refresh", "op": "RefreshLevel"}]),
+                                                  {"target": "LosePanel/RetryScene#refresh", "op": "RefreshLevel"}],
+                   first=True),
         nav_button("Leave", (-150, -60), "Career", [{"target": "Referee#GameContollers", "op": "doReset"},
                                                     {"target": "LosePanel/LeaveScene#refresh", "op": "RefreshLevel"}],
-                   (0.25, 0.3, 0.5, 1)),
+                   (0.25, 0.3, 0.5, 1), back=True),
     ]}
 
 
@@ -613,7 +622,7 @@ def level_scene(n):
                                                         "value": 100}], active=False),
         {"prefab": "BoutHudControls"},
         {"name": "BackScene", "components": [{"type": "refresh", "sceneBuildIndex": "World1"}]},
-        ui("Back", (80, -40), (120, 60), (0, 1), [{"type": "Button", "onClick": [
+        ui("Back", (80, -40), (120, 60), (0, 1), [{"type": "Button", "backKey": True, "onClick": [
             {"target": "HUD/BackScene#refresh", "op": "RefreshLevel"}]}], text="Back", colour=(0.3, 0.3, 0.35, 0.9)),
     ]}
     return {"comment": "Generated by tools/gen_career_scenes.py: the way to the ring of match %d." % n,
@@ -664,7 +673,7 @@ def enter_ring_scene(k):
                 {"name": "HUD", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}], "children": [
                     {"name": "Title", "position": [0, -40, 0], "components": [
                         rect((700, 60), (0.5, 1)), label("MATCH %d - the ring walk" % (k + 1), 30)]},
-                    ui("Skip", (-40, 40), (200, 64), (1, 0), [{"type": "Button", "onClick": [
+                    ui("Skip", (-40, 40), (200, 64), (1, 0), [{"type": "Button", "backKey": True, "onClick": [
                         {"target": "Walk#" + cls, "op": "StartGame"}]}], text="Skip", colour=(0.25, 0.3, 0.5, 0.9)),
                 ]},
             ]}

@@ -33,6 +33,7 @@ PALETTE = {
     "text": [0.96, 0.96, 0.98, 1.0],
     "muted": [0.70, 0.74, 0.83, 1.0],
     "target": [0.98, 0.55, 0.12, 1.0],
+    "clear": [0.0, 0.0, 0.0, 0.0],
 }
 
 FONT = {"title": 80, "heading": 44, "button": 30, "body": 26, "small": 22, "score": 48}
@@ -92,14 +93,26 @@ def image(name, tint, box=None, position=None, fill=False, sprite=None, raycast=
 
 
 def button(name, text, on_click, style="secondary", box=(360, 64), position=None, extra=None, size=None,
-           anchor=None, pivot=None):
-    """A tappable button with a centred label; `on_click` is a list of bindings."""
-    comps = [rect(box, anchor, pivot), {"type": "Image", "color": color(style)},
-             {"type": "Button", "onClick": on_click}]
+           anchor=None, pivot=None, back=False, first=False):
+    """A tappable button with a centred label; `on_click` is a list of bindings. `back`: the back key
+    taps it (a panel's Close or Cancel, a screen's way back); `first`: the keyboard focus starts here."""
+    btn = {"type": "Button", "onClick": on_click}
+    if back:
+        btn["backKey"] = True
+    if first:
+        btn["firstFocus"] = True
+    comps = [rect(box, anchor, pivot), {"type": "Image", "color": color(style)}, btn]
     comps += extra or []
     return obj(name, position, comps,
                [obj("Text", None, [{"type": "Label", "text": text, "fontSize": size or FONT["button"],
                                     "color": color("text")}])])
+
+
+def tap_anywhere(on_click):
+    """The whole screen as one invisible button under the screen's own buttons: a screen that only
+    shows text goes on at a tap anywhere or at any key (the back key keeps its own meaning)."""
+    return obj("TapAnywhere", None, [rect((0, 0), fill=True), {"type": "Image", "color": color("clear")},
+                                     {"type": "Button", "onClick": on_click, "anyKey": True}])
 
 
 def bind(target, op, arg=None):
@@ -287,10 +300,11 @@ def splash():
     return {"comment": "The first screen: the title for 2.9 s, then the main menu.", "objects": [
         camera(),
         canvas("Splash", backdrop()[:1] + [
+            tap_anywhere([bind("Logo#logo", "logoDelay")]),
             image("Glove", "primary", (150, 150), (0, 120), sprite="glove", raycast=False),
             label("Title", "KICKBOUT", 110, (1100, 130), (0, -20), "gold"),
             label("Tagline", "Sixteen bouts to the title", FONT["heading"] - 8, (1100, 56), (0, -110), "muted"),
-            label("Loading", "Loading\u2026", FONT["small"], (400, 32), (0, 40), "muted", anchor=(0.5, 0),
+            label("Loading", "Tap or press any key", FONT["small"], (400, 32), (0, 40), "muted", anchor=(0.5, 0),
                   pivot=(0.5, 0)),
         ]),
         obj("Logo", None, [{"type": "logo"}]),
@@ -300,13 +314,13 @@ def splash():
 # ---------------------------------------------------------------- MainMenu
 
 def main_menu():
-    def nav(name, text, scene, style="secondary"):
+    def nav(name, text, scene, style="secondary", first=False):
         # Each navigation button carries its own refresh with the scene it opens.
         return button(name, text, [bind("Menu/Play/" + name + "#refresh", "RefreshLevel")], style,
-                      extra=[{"type": "refresh", "sceneBuildIndex": scene}])
+                      extra=[{"type": "refresh", "sceneBuildIndex": scene}], first=first)
 
     play = column("Play", [
-        nav("Career", "Career", "World1", "primary"),
+        nav("Career", "Career", "World1", "primary", first=True),
         nav("Training", "Training", "MainMeu"),
         nav("Tutorial", "How to fight", "Tutorial"),
         button("Privacy", "Privacy policy", [bind("Menu/Play/Privacy#refresh", "PrivatePolicy")],
@@ -333,34 +347,39 @@ def main_menu():
         obj("Progress", (0, -294), [rect((320, 2 * 56 + 10), (0.5, 1), (0.5, 1)),
                                     {"type": "GridLayout", "columns": 1, "cellSize": list(side_cell),
                                      "spacing": [0, 10]}], [
-            button("EraseLevels", "Erase levels", [bind("Menu/Side/Progress/EraseLevels#refresh",
-                                                              "DeletePlayerPref")], "danger", size=24,
-                   extra=[{"type": "refresh", "sceneBuildIndex": "MainMenu"}]),
-            # Erasing everything only opens the question; the erase itself is on the panel.
-            button("EraseAll", "Erase everything\u2026", [bind("Menu/Side/Progress/EraseAll#PausePanel",
-                                                                "ShowPausePanel")], "danger", size=24,
-                   extra=[{"type": "PausePanel", "PauseBtnPanel": "Menu/ConfirmErase",
-                           "PauseBtnPanel2": "Menu/ConfirmErase", "TurnOFFPlayer": "Menu/Play",
-                           "TurnOFFEnemy": "Menu/Side"}]),
+            # Both ways of erasing only open their question; the erase itself is on the panel.
+            button("EraseLevels", "Erase levels\u2026", [bind("Menu/ConfirmEraseLevels#Panel", "Show")], "danger",
+                   size=24),
+            button("EraseAll", "Erase everything\u2026", [bind("Menu/ConfirmErase#Panel", "Show")], "danger",
+                   size=24),
         ]),
     ])
 
-    # The question before everything is erased. It comes before the erase button in the scene; the
-    # menu columns are hidden while it shows, so nothing else can be pressed.
-    confirm = obj("ConfirmErase", None, [rect((0, 0), fill=True)], [
-        image("Dim", "dim", fill=True),
-        image("Box", "panel", (720, 340), children=[
-            label("Question", "Erase everything?", FONT["heading"], (640, 60), (0, 110), "gold"),
-            label("Details", "Unlocked matches, match scores and the training best score will be lost. "
-                             "This cannot be undone.", FONT["body"], (620, 100), (0, 20), "text"),
-            button("Erase", "Erase everything",
-                   [bind("Menu/ConfirmErase/Box/Erase#refresh", "EraseLevelScorePrefs"),
-                    bind("Menu/Side/Progress/EraseAll#PausePanel", "HidePausePanel")], "danger", (300, 64),
-                   (-165, -100), extra=[{"type": "refresh", "sceneBuildIndex": "MainMenu"}]),
-            button("Cancel", "Keep my progress", [bind("Menu/Side/Progress/EraseAll#PausePanel", "HidePausePanel")],
-                   "secondary", (300, 64), (165, -100), size=28),
-        ]),
-    ], active=False)
+    def question(name, heading, details, erase_text, erase, keep_text):
+        """The question before progress is erased. Its backdrop covers the menu, so nothing else can be
+        pressed; the focus starts on the answer that keeps the progress, which the back key gives too."""
+        panel = "Menu/" + name + "#Panel"
+        return obj(name, None, [rect((0, 0), fill=True), {"type": "Panel"}], [
+            image("Dim", "dim", fill=True),
+            image("Box", "panel", (720, 340), children=[
+                label("Question", heading, FONT["heading"], (640, 60), (0, 110), "gold"),
+                label("Details", details, FONT["body"], (620, 100), (0, 20), "text"),
+                button("Erase", erase_text, erase + [bind(panel, "Hide")], "danger", (300, 64), (-165, -100),
+                       extra=[{"type": "refresh", "sceneBuildIndex": "MainMenu"}]),
+                button("Cancel", keep_text, [bind(panel, "Hide")], "secondary", (300, 64), (165, -100), size=28,
+                       back=True, first=True),
+            ]),
+        ], active=False)
+
+    confirm = question("ConfirmErase", "Erase everything?",
+                       "Unlocked matches, match scores and the training best score will be lost. "
+                       "This cannot be undone.", "Erase everything",
+                       [bind("Menu/ConfirmErase/Box/Erase#refresh", "EraseLevelScorePrefs")], "Keep my progress")
+    confirm_levels = question("ConfirmEraseLevels", "Erase levels?",
+                              "Matches 1 to 15 will be locked again. Match scores and the training best score "
+                              "stay.", "Erase levels",
+                              [bind("Menu/ConfirmEraseLevels/Box/Erase#refresh", "DeletePlayerPref")],
+                              "Keep my levels")
 
     # The main menu shows a banner only, requested as the menu starts; it requests no interstitial,
     # so its controller names no scene to go on to. The controller's end takes the banner down.
@@ -372,7 +391,7 @@ def main_menu():
                        "erasing progress (everything only after a question), quit and the ad banner.",
             "objects": [
                 camera(),
-                canvas("Menu", backdrop() + [banner, confirm] + title("KICKBOUT", "Main menu") + [play, side]),
+                canvas("Menu", backdrop() + [banner] + title("KICKBOUT", "Main menu") + [play, side, confirm, confirm_levels]),
                 obj("Music", None, [music("menuMusic")]),
             ]}
 
@@ -416,7 +435,7 @@ def world1():
             label("Heading", "Training best score", FONT["heading"] - 4, (520, 56), (0, 90), "gold"),
             label("Best", "0", 72, (520, 90), (0, 0), "text"),
             button("Close", "Close", [bind("Controller#GameController", "CloseHighScore")], "secondary", (220, 60),
-                   (0, -100)),
+                   (0, -100), back=True, first=True),
         ]),
     ], active=False)
 
@@ -452,12 +471,16 @@ def world1():
 # ---------------------------------------------------------------- MainMeu (training hub)
 
 def training_hub():
-    intro = image("Intro", "panel", (760, 300), (0, -40), children=[
-        label("Heading", "Warm up", FONT["heading"], (700, 60), (0, 95), "gold"),
-        label("Body", "Targets pop up for 30 seconds. Tap one and your fighter throws the move it hides, for "
-                      "its points. Beat your best score!", FONT["body"], (680, 110), (0, 5), "text"),
-        button("Skip", "Got it", [bind("Controller#trainPanel", "Trainng"), bind("Controller#trainPanel", "doneTrain")],
-               "primary", (220, 60), (0, -100)),
+    # The warm-up words show for 4 s on each visit; a tap anywhere, any key or the back key puts them away.
+    intro = obj("Intro", None, [rect((0, 0), fill=True)], [
+        tap_anywhere([bind("Controller#trainPanel", "Trainng"), bind("Controller#trainPanel", "doneTrain")]),
+        image("Box", "panel", (760, 300), (0, -40), raycast=False, children=[
+            label("Heading", "Warm up", FONT["heading"], (700, 60), (0, 95), "gold"),
+            label("Body", "Targets pop up for 30 seconds. Tap one and your fighter throws the move it hides, for "
+                          "its points. Beat your best score!", FONT["body"], (680, 110), (0, 5), "text"),
+            button("Skip", "Got it", [bind("Controller#trainPanel", "Trainng"), bind("Controller#trainPanel", "doneTrain")],
+                   "primary", (220, 60), (0, -100), back=True, first=True),
+        ]),
     ])
     main = obj("Main", (0, -40), [rect((760, 470))], [
         obj("Best", (0, 200), [rect((760, 56))], [
@@ -470,7 +493,7 @@ def training_hub():
             button("Curl", "Curl round", [bind("Controller#GameController", "ChangeScenes", "CurlTraining")]),
             button("Tutorial", "How to fight", [bind("Controller#GameController", "ChangeScenes", "Tutorial")]),
             button("BestScore", "Best score", [bind("Controller#GameController", "showHighScore")]),
-            button("Back", "Main menu", [bind("Controller#GameController", "ChangeScenes", "MainMenu")]),
+            button("Back", "Main menu", [bind("Controller#GameController", "ChangeScenes", "MainMenu")], back=True),
             button("Quit", "Quit", [bind("Controller#GameController", "ExitScenes")]),
         ], cell=(360, 56), spacing=10, position=(0, -30)),
     ], active=False)
@@ -480,7 +503,7 @@ def training_hub():
             label("Heading", "Training best score", FONT["heading"] - 4, (520, 56), (0, 90), "gold"),
             label("Best", "0", 72, (520, 90), (0, 0), "text"),
             button("Close", "Close", [bind("Controller#GameController", "CloseHighScore")], "secondary", (220, 60),
-                   (0, -100)),
+                   (0, -100), back=True, first=True),
         ]),
     ], active=False)
     return {"comment": "The training hub: the intro, then the rounds, the tutorial and the best score.",
@@ -499,12 +522,19 @@ def training_intro():
     return {"comment": "Three seconds to get ready, then the strike round.", "objects": [
         camera(),
         canvas("Intro", backdrop() + title("Strike round") + [
+            tap_anywhere([bind("Controller#Training", "Trainng")]),
             label("Ready", "Get ready!", 96, (1000, 120), (0, 20), "gold"),
             label("Hint", "Tap the targets as they drift past. Each one is worth the points it shows.",
                   FONT["body"], (1000, 40), (0, -80), "muted"),
-            button("Go", "Start now", [bind("Controller#Training", "Trainng")], "primary", (260, 64), (0, -180)),
+            label("When", "The round starts in 3 seconds. Tap or press any key to start now.", FONT["small"],
+                  (1000, 36), (0, -130), "muted"),
+            button("Go", "Start now", [bind("Controller#Training", "Trainng")], "primary", (260, 64), (0, -200),
+                   first=True),
+            button("Back", "Back", [bind("Controller#refresh", "RefreshLevel")], "secondary", (220, 64), (40, 40),
+                   anchor=(0, 0), pivot=(0, 0), back=True),
         ]),
-        obj("Controller", None, [{"type": "Training", "BuilNameIdex": "Training"}]),
+        obj("Controller", None, [{"type": "Training", "BuilNameIdex": "Training"},
+                                 {"type": "refresh", "sceneBuildIndex": "MainMeu"}]),
     ]}
 
 
@@ -517,7 +547,8 @@ def tutorial():
                   "Tap Parry for a quick cover."),
         ("Strike", "Tap Jab, Cross, Hook, Upper, Kick or Knee. Strikes land when you are close enough."),
         ("Knockdowns", "Empty the opponent's health bar to knock them down. Two knockdowns win the bout."),
-        ("Keyboard", "W S walk, A D pivot, Q E step, Space and Shift guard, J K L U I O strike."),
+        ("Keyboard", "W S walk, A D pivot, Q E step, Space and Shift guard, J K L U I O strike, P parry, "
+                     "Esc pause."),
         ("Career", "Win a match to unlock the next one. Sixteen matches lead to the title."),
     ]
     items = []
@@ -529,13 +560,17 @@ def tutorial():
     return {"comment": "How to fight, on one page; after 12 s it moves on to the training hub.", "objects": [
         camera(),
         canvas("Tutorial", backdrop() + title("How to fight") + [
-            image("Page", "panel", (1100, 470), (0, -20), children=items),
-            label("Next", "Training starts in a few seconds\u2026", FONT["small"], (600, 36), (40, 52), "muted",
-                  anchor=(0, 0), pivot=(0, 0), align="left"),
-            button("Skip", "Continue", [bind("Controller#Tutorial", "Trainng")], "primary", (240, 60), (-40, 40),
-                   anchor=(1, 0), pivot=(1, 0)),
+            tap_anywhere([bind("Controller#Tutorial", "Trainng")]),
+            image("Page", "panel", (1100, 470), (0, -20), children=items, raycast=False),
+            label("Next", "Training opens in 12 seconds. Tap or press any key to go now.", FONT["small"],
+                  (560, 36), (0, 52), "muted", anchor=(0.5, 0), pivot=(0.5, 0)),
+            button("Back", "Main menu", [bind("Controller#refresh", "RefreshLevel")], "secondary", (240, 60),
+                   (40, 40), anchor=(0, 0), pivot=(0, 0), back=True),
+            button("Skip", "Go to training", [bind("Controller#Tutorial", "Trainng")], "primary", (240, 60),
+                   (-40, 40), anchor=(1, 0), pivot=(1, 0), first=True),
         ]),
-        obj("Controller", None, [{"type": "Tutorial", "BuilNameIdex": "MainMeu"}]),
+        obj("Controller", None, [{"type": "Tutorial", "BuilNameIdex": "MainMeu"},
+                                 {"type": "refresh", "sceneBuildIndex": "MainMenu"}]),
     ]}
 
 
@@ -600,7 +635,7 @@ def round_hud(kind, spawner_type):
                                         {"type": "HsText", "hsText": "HUD/BestPanel/Box/Round/Value#Label"}]),
             ]),
             button("Close", "Close", [bind("Controller#GameController", "CloseHighScore")], "secondary", (220, 60),
-                   (0, -120)),
+                   (0, -120), back=True, first=True),
         ]),
     ], active=False)
 
@@ -634,7 +669,7 @@ def round_hud(kind, spawner_type):
         button("BestScore", "Best score", [bind("Controller#GameController", "showHighScore")], "secondary",
                (210, 56), (30, -166), anchor=(0, 1), pivot=(0, 1), size=26),
         button("Hub", "Leave", [bind("Controller#GameController", "ChangeScenes", "MainMeu")], "secondary",
-               (210, 56), (30, -232), anchor=(0, 1), pivot=(0, 1), size=26),
+               (210, 56), (30, -232), anchor=(0, 1), pivot=(0, 1), size=26, back=True),
     ]
     over = obj("RoundOver", (0, 120), [rect((640, 110))], [
         image("Box", "panel", (640, 110), raycast=False),

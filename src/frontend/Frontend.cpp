@@ -89,6 +89,7 @@ class Frontend {
   void updateSize();
   void drawFrame();
   void handle(const SDL_Event& e);
+  void handleInput(const SDL_Event& e);
   int shoot();
   int bench();
   int play();
@@ -117,6 +118,7 @@ class Frontend {
 
 Frontend::~Frontend() {
   audio_.reset();  // the audio thread stops before the mixer it reads goes away
+  input_.reset();  // it leaves the UI system's scene listeners before the engine goes
   debug_.reset();
   services_.reset();
   ui_.reset();
@@ -185,7 +187,10 @@ void Frontend::drawFrame() {
     if (input_->mouseInside()) look.hover = input_->mouse();
   }
   look.mirrored = mirrored_;
-  if (auto* ui = engine_->system<UiSystem>()) ui_->draw(*ui, look);
+  if (auto* ui = engine_->system<UiSystem>()) {
+    if (ui->focusShown()) look.focus = ui->focus();
+    ui_->draw(*ui, look);
+  }
   services_->draw(*batch_, width_, height_);
   storeNotice_.draw(*batch_, width_, height_);
   debug_->draw(*batch_, *engine_, width_, height_, lastFrameMs_, scene_->stats());
@@ -219,8 +224,30 @@ void Frontend::handle(const SDL_Event& e) {
   }
   // The overlays come first: a tap on the replay skips it, the ad and leaderboard views are modal.
   if (debug_->handle(e, pointScale_)) return;
-  if (services_->handle(e, pointScale_, Vec2(static_cast<float>(width_), static_cast<float>(height_)))) return;
-  input_->handle(e, pointScale_, Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+  handleInput(e);
+}
+
+// What the game's input sees of an event the overlays may take.
+void Frontend::handleInput(const SDL_Event& e) {
+  const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+  const bool release = e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP ||
+                       e.type == SDL_CONTROLLERBUTTONUP;
+  bool taken = false;
+  if (ServiceViews::modalOpen() && (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERAXISMOTION)) {
+    // Under an ad or the leaderboard the pad answers the view as the keyboard does (A as Return,
+    // the rest as Escape); the game beneath gets none of it.
+    if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+      SDL_Event k{};
+      k.type = SDL_KEYDOWN;
+      k.key.keysym.sym = e.cbutton.button == SDL_CONTROLLER_BUTTON_A ? SDLK_RETURN : SDLK_ESCAPE;
+      services_->handle(k, pointScale_, screen);
+    }
+    taken = true;
+  } else {
+    taken = services_->handle(e, pointScale_, screen);
+  }
+  // A release always reaches the game, so nothing held before an overlay stays held after it.
+  if (!taken || release) input_->handle(e, pointScale_, screen);
 }
 
 bool Frontend::runScript() {

@@ -35,11 +35,6 @@ const ControlAction kUppercut{nullptr, "uppercut"};
 const ControlAction kKick{nullptr, "roundKick"};
 const ControlAction kKnee{nullptr, "knee"};
 const ControlAction kParry{nullptr, "Rblock"};
-// The bout's pause button and, while the pause panel is shown, its resume button.
-const ControlAction kPause{nullptr, "ShowPausePanel"};
-const ControlAction kResume{nullptr, "HidePausePanel"};
-constexpr int kEscapePointer = 3000;
-
 bool bindsOp(const std::vector<Binding>& bindings, const char* op) {
   return std::any_of(bindings.begin(), bindings.end(), [&](const Binding& b) { return b.op == op; });
 }
@@ -56,12 +51,48 @@ bool matches(const GameObject& o, const ControlAction& a) {
   return false;
 }
 
-GameObject* search(GameObject& o, const ControlAction& a) {
+GameObject* search(GameObject& o, const ControlAction& a, const UiSystem* ui) {
   if (!o.activeInHierarchy() || o.destroyRequested()) return nullptr;
-  if (matches(o, a)) return &o;
+  if (matches(o, a) && (!ui || ui->reachable(o))) return &o;
   for (const auto& ch : o.children())
-    if (GameObject* hit = search(*ch, a)) return hit;
+    if (GameObject* hit = search(*ch, a, ui)) return hit;
   return nullptr;
+}
+
+// The hold actions, for a finger whose control is gone with its scene.
+const ControlAction* const kHolds[] = {&kWalkForward, &kWalkBack, &kPivotLeft, &kPivotRight, &kStepLeft,
+                                       &kStepRight,   &kGuard,    &kGuardLeft, &kGuardRight};
+
+const ControlAction* holdActionOf(const std::vector<std::string>& types) {
+  for (const ControlAction* a : kHolds)
+    if (std::find(types.begin(), types.end(), a->behaviour) != types.end()) return a;
+  return nullptr;
+}
+
+// Where a key or pad button has no control, the focus kind it stands for.
+int navKindOfKey(SDL_Keycode k, bool shift) {
+  switch (k) {
+    case SDLK_UP: return NavEvent::Up;
+    case SDLK_DOWN: return NavEvent::Down;
+    case SDLK_LEFT: return NavEvent::Left;
+    case SDLK_RIGHT: return NavEvent::Right;
+    case SDLK_TAB: return shift ? NavEvent::Previous : NavEvent::Next;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE: return NavEvent::Press;
+    default: return -1;
+  }
+}
+
+int navKindOfPad(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return NavEvent::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return NavEvent::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return NavEvent::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return NavEvent::Right;
+    case SDL_CONTROLLER_BUTTON_A: return NavEvent::Press;
+    default: return -1;
+  }
 }
 
 // The gamepad: face buttons are attacks, shoulders and triggers the rest of the moves.
@@ -97,12 +128,31 @@ const std::map<SDL_Keycode, ControlAction>& keyActions() {
 }
 
 GameObject* findControl(const Scene& scene, const ControlAction& action) {
+  const UiSystem* ui = UiSystem::current();
   for (const auto& top : scene.root().children())
-    if (GameObject* hit = search(*top, action)) return hit;
+    if (GameObject* hit = search(*top, action, ui)) return hit;
   return nullptr;
 }
 
-InputMapper::InputMapper(Engine& engine) : engine_(engine) {}
+InputMapper::InputMapper(Engine& engine) : engine_(engine) {
+  if (UiSystem* ui = engine_.system<UiSystem>())
+    sceneListener_ = ui->addSceneListener([this](const auto& held) { sceneChanged(held); });
+}
+
+InputMapper::~InputMapper() {
+  if (UiSystem* ui = engine_.system<UiSystem>()) ui->removeSceneListener(sceneListener_);
+}
+
+// The old scene's controls let go as it ended; whatever is still physically down presses the
+// new scene's control of the same action.
+void InputMapper::sceneChanged(const std::map<int, std::vector<std::string>>& heldTypes) {
+  for (const auto& [pointer, types] : heldTypes)
+    if (!held_.count(pointer) && pointersDown_.count(pointer))
+      if (const ControlAction* a = holdActionOf(types)) held_[pointer] = a;
+  pointersDown_.clear();
+  for (const auto& [pointer, action] : held_)
+    if (action && action->behaviour) pressAction(pointer, *action, true);
+}
 
 Vec2 InputMapper::toScreen(float x, float y, const Vec2& scale) const { return Vec2(x * scale.x, y * scale.y); }
 
@@ -122,11 +172,11 @@ void InputMapper::pointerDown(int pointer, const Vec2& p) {
   pointersDown_.insert(pointer);
 }
 
-void InputMapper::pressAction(int pointer, const ControlAction& action, bool down) {
+bool InputMapper::pressAction(int pointer, const ControlAction& action, bool down) {
   if (down) {
-    if (pointersDown_.count(pointer)) return;
+    if (pointersDown_.count(pointer)) return true;
     GameObject* target = findControl(engine_.scene(), action);
-    if (!target) return;
+    if (!target) return false;
     PointerDown e;
     e.pointer = pointer;
     e.target = target;
@@ -137,6 +187,31 @@ void InputMapper::pressAction(int pointer, const ControlAction& action, bool dow
   } else if (pointersDown_.erase(pointer)) {
     engine_.input().push(PointerUp{pointer});
   }
+  return true;
+}
+
+void InputMapper::physical(int pointer, const ControlAction* action, bool down, int nav) {
+  if (down) {
+    held_[pointer] = action;
+    if (action && pressAction(pointer, *action, true)) return;
+    if (nav >= 0) {
+      navHeld_[pointer] = nav;
+      engine_.input().push(NavEvent{static_cast<NavEvent::Kind>(nav)});
+    }
+    return;
+  }
+  held_.erase(pointer);
+  if (action) pressAction(pointer, *action, false);
+  if (auto it = navHeld_.find(pointer); it != navHeld_.end()) {
+    if (it->second == NavEvent::Press) engine_.input().push(NavEvent{NavEvent::Release});
+    navHeld_.erase(it);
+  }
+}
+
+void InputMapper::pointerUp(int pointer) {
+  engine_.input().push(PointerUp{pointer});
+  pointersDown_.erase(pointer);
+  held_.erase(pointer);
 }
 
 void InputMapper::pushAxis() {
@@ -149,52 +224,42 @@ void InputMapper::pushAxis() {
   }
 }
 
-// Escape and the gamepad's Start: in a bout they press the pause button, and the resume button
-// while the pause panel is up; where there is neither they are the back key.
-void InputMapper::escape(bool down) {
-  if (down) {
-    const ControlAction* a = nullptr;
-    if (findControl(engine_.scene(), kResume)) a = &kResume;
-    else if (findControl(engine_.scene(), kPause)) a = &kPause;
-    if (a) {
-      escapePressed_ = true;
-      pressAction(kEscapePointer, *a, true);
-      return;
-    }
-  } else if (escapePressed_) {
-    escapePressed_ = false;
-    pressAction(kEscapePointer, kPause, false);
-    return;
-  }
-  engine_.input().push(KeyEvent{"Escape", down});
+// The back key: the game (or the UI's back button) sees one press however many keys and buttons
+// hold it down.
+void InputMapper::back(int pointer, bool down) {
+  const bool wasDown = !backDown_.empty();
+  if (down) backDown_.insert(pointer);
+  else backDown_.erase(pointer);
+  if (wasDown != !backDown_.empty()) engine_.input().push(KeyEvent{"Escape", down});
 }
 
 void InputMapper::gamepadButton(int button, bool down) {
-  if (button == SDL_CONTROLLER_BUTTON_START) {
-    escape(down);
-    return;
-  }
-  if (button == SDL_CONTROLLER_BUTTON_BACK) {
-    engine_.input().push(KeyEvent{"Escape", down});
+  const int pointer = kPadPointerBase + button;
+  if (button == SDL_CONTROLLER_BUTTON_START || button == SDL_CONTROLLER_BUTTON_BACK) {
+    back(pointer, down);
     return;
   }
   const ControlAction* a = padAction(button);
-  if (!a) return;
-  const int pointer = kPadPointerBase + button;
   // B is an uppercut in a bout and the back key where there is no uppercut to throw.
-  if (button == SDL_CONTROLLER_BUTTON_B && down && !findControl(engine_.scene(), *a)) {
-    engine_.input().push(KeyEvent{"Escape", true});
-    engine_.input().push(KeyEvent{"Escape", false});
-    return;
+  if (button == SDL_CONTROLLER_BUTTON_B) {
+    if (down && !findControl(engine_.scene(), *a)) {
+      back(pointer, true);
+      return;
+    }
+    if (!down && backDown_.count(pointer)) {
+      back(pointer, false);
+      return;
+    }
   }
-  pressAction(pointer, *a, down);
+  if (!a) return;
+  physical(pointer, a, down, navKindOfPad(button));
 }
 
 void InputMapper::gamepadAxis(int axis, float value) {
   auto hold = [&](int id, const ControlAction& a, bool on) {
     if (stickHolds_[id] == on) return;
     stickHolds_[id] = on;
-    pressAction(kPadPointerBase + id, a, on);
+    physical(kPadPointerBase + id, &a, on, kNoNav);
   };
   switch (axis) {
     case SDL_CONTROLLER_AXIS_LEFTX:
@@ -237,8 +302,7 @@ void InputMapper::handle(const SDL_Event& e, const Vec2& scale, const Vec2& scre
       mouse_ = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale);
       mouseDown_ = false;
       engine_.input().push(PointerMove{kMousePointer, mouse_});
-      engine_.input().push(PointerUp{kMousePointer});
-      pointersDown_.erase(kMousePointer);
+      pointerUp(kMousePointer);
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
@@ -260,8 +324,7 @@ void InputMapper::handle(const SDL_Event& e, const Vec2& scale, const Vec2& scre
       if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
         engine_.input().push(
             PointerMove{it->second, toScreen(e.tfinger.x * screen.x / scale.x, e.tfinger.y * screen.y / scale.y, scale)});
-        engine_.input().push(PointerUp{it->second});
-        pointersDown_.erase(it->second);
+        pointerUp(it->second);
         fingers_.erase(it);
       }
       break;
@@ -270,12 +333,8 @@ void InputMapper::handle(const SDL_Event& e, const Vec2& scale, const Vec2& scre
       const bool down = e.type == SDL_KEYDOWN;
       if (e.key.repeat) break;
       const SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_ESCAPE) {
-        escape(down);
-        break;
-      }
-      if (k == SDLK_AC_BACK) {
-        engine_.input().push(KeyEvent{"Escape", down});
+      if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+        back(kKeyPointerBase - 1 - (k == SDLK_AC_BACK), down);
         break;
       }
       if (const char* name = SDL_GetKeyName(k); name && *name) engine_.input().push(KeyEvent{name, down});
@@ -283,8 +342,12 @@ void InputMapper::handle(const SDL_Event& e, const Vec2& scale, const Vec2& scre
       if (k == SDLK_RIGHT || k == SDLK_d) keyAxis_[1] = down ? 1.0f : 0.0f;
       pushAxis();
       const auto& map = keyActions();
-      if (auto it = map.find(k); it != map.end())
-        pressAction(kKeyPointerBase + static_cast<int>(std::distance(map.begin(), it)), it->second, down);
+      const auto it = map.find(k);
+      const ControlAction* action = it == map.end() ? nullptr : &it->second;
+      // Keys without an action (Tab, Return) are numbered after the map's.
+      const int pointer = kKeyPointerBase + (action ? static_cast<int>(std::distance(map.begin(), it))
+                                                    : static_cast<int>(map.size()) + (k & 0x1ff));
+      physical(pointer, action, down, navKindOfKey(k, (e.key.keysym.mod & KMOD_SHIFT) != 0));
       break;
     }
     case SDL_CONTROLLERDEVICEADDED:

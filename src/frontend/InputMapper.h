@@ -5,10 +5,16 @@
 //   system hit-tests;
 // - keys and gamepad buttons press the on-screen control they stand for, found by its behaviour
 //   (the hold controls: walkForwardController, LeftPivot, Block, ...) or by the operation it is
-//   bound to (the attack buttons: fighterController.Lpunch, ...), as a pointer aimed at it;
-// - arrows, A/D and the left stick are the "Horizontal" axis; Escape, and the gamepad's Start and
-//   Back, are the back key "Escape"; in a bout Escape and Start press the pause button (and the
-//   resume button while paused) instead.
+//   bound to (the attack buttons: fighterController.Lpunch, ...), as a pointer aimed at it; only
+//   a control a finger could tap now counts (none under a pause or end panel);
+// - where a key or pad button has no such control (menus, panels) the arrows, Tab, the D-pad,
+//   Return, Space and the pad's A move and press the focus instead;
+// - arrows, A/D and the left stick are the "Horizontal" axis; Escape, Android's back, and the
+//   gamepad's Start, Back and (where there is no uppercut to throw) B are the back key "Escape",
+//   which the UI system gives to the top-most back button (the bout's pause and resume, a panel's
+//   Close or Cancel, a screen's Back);
+// - when a scene ends its held controls let go; a key, pad button, stick or finger still down
+//   presses the new scene's control of the same action, and letting go of it releases that.
 #include <SDL.h>
 
 #include <map>
@@ -41,6 +47,9 @@ GameObject* findControl(const Scene& scene, const ControlAction& action);
 class InputMapper {
  public:
   explicit InputMapper(Engine& engine);
+  ~InputMapper();
+  InputMapper(const InputMapper&) = delete;
+  InputMapper& operator=(const InputMapper&) = delete;
 
   // `scale` turns window coordinates into drawable pixels (HiDPI); `screen` is the drawable size.
   void handle(const SDL_Event& e, const Vec2& scale, const Vec2& screen);
@@ -53,13 +62,20 @@ class InputMapper {
   bool mouseInside() const { return mouseInside_; }
 
  private:
-  void pressAction(int pointer, const ControlAction& action, bool down);
+  // Presses (or lets go of) the action's control; false when the scene has none to press.
+  bool pressAction(int pointer, const ControlAction& action, bool down);
+  // A physical key or button that stands for `action`: its control, or else the focus (`nav`).
+  void physical(int pointer, const ControlAction* action, bool down, int nav);
   void pointerDown(int pointer, const Vec2& screen);
+  void pointerUp(int pointer);
   void pushAxis();
   Vec2 toScreen(float x, float y, const Vec2& scale) const;
   void gamepadButton(int button, bool down);
-  void escape(bool down);
+  void back(int pointer, bool down);
   void gamepadAxis(int axis, float value);
+  void sceneChanged(const std::map<int, std::vector<std::string>>& heldTypes);
+
+  static constexpr int kNoNav = -1;
 
   Engine& engine_;
   bool mirrored_ = false;
@@ -67,7 +83,12 @@ class InputMapper {
   Vec2 mouse_{-1.0f};
   bool mouseInside_ = false;
   bool mouseDown_ = false;
-  bool escapePressed_ = false;  // Escape or Start is holding down the pause or resume button
+  std::set<int> backDown_;  // the keys and buttons holding the back key down
+  int sceneListener_ = 0;
+  // What each key, pad button, stick or finger still down stands for (hold controls are pressed
+  // again in the next scene); a nav key's focus kind while it went to the focus.
+  std::map<int, const ControlAction*> held_;
+  std::map<int, int> navHeld_;
   std::map<SDL_FingerID, int> fingers_;
   int nextFinger_ = 1;
   std::set<int> pointersDown_;  // every pointer id this mapper pressed and has not lifted

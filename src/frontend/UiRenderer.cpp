@@ -155,6 +155,11 @@ void UiRenderer::drawElement(const UiElement& e, const UiLook& look, const Vec2&
     batch_.text(block, x, y, t);
     drew = true;
   }
+  if (look.focus == &o) {
+    // The focus: a gold ring just outside the button, clear of its neighbours' shadows.
+    const float gap = 4.0f * s, w = std::max(2.0f, 3.0f * s);
+    batch_.outline(r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap, Color(1.0f, 0.79f, 0.28f, 1.0f), radius + gap, w);
+  }
   if (drew) ++drawn_;
 }
 

@@ -19,6 +19,7 @@ struct UiLook {
   std::set<const GameObject*> held;  // controls held by a pointer now
   Vec2 hover{-1.0f};                 // the mouse, in screen pixels (negative: none)
   bool mirrored = false;             // the left-handed layout: the HUD mirrors left to right
+  const GameObject* focus = nullptr; // the keyboard and gamepad focus, ringed (nullptr: not shown)
 };
 
 class UiRenderer {

@@ -95,13 +95,15 @@ TEST_F(MenuFlow, EraseEverythingAsksFirstAndKeepsProgressOnNo) {
   click("text=Erase everything\u2026");
   frames(1);
   EXPECT_EQ(get("Menu/ConfirmErase", "active"), true) << "the question comes first";
-  EXPECT_EQ(get("Menu/Play", "active"), false) << "nothing else can be pressed meanwhile";
+  GameObject* career = engine->scene().findByPath("Menu/Play/Career");
+  ASSERT_NE(career, nullptr);
+  EXPECT_FALSE(engine->system<UiSystem>()->reachable(*career)) << "nothing else can be pressed meanwhile";
   EXPECT_EQ(store()["Level2"]["int"], 1) << "nothing is erased by the first press";
 
   click("text=Keep my progress");
   frames(1);
   EXPECT_EQ(get("Menu/ConfirmErase", "active"), false);
-  EXPECT_EQ(get("Menu/Play", "active"), true);
+  EXPECT_TRUE(engine->system<UiSystem>()->reachable(*career));
   EXPECT_EQ(store()["0"]["text"], "1250");
   EXPECT_EQ(engine->time().timeScale, 1.0);
 
@@ -111,7 +113,6 @@ TEST_F(MenuFlow, EraseEverythingAsksFirstAndKeepsProgressOnNo) {
   frames(1);
   EXPECT_EQ(store(), Json::object());
   EXPECT_EQ(get("Menu/ConfirmErase", "active"), false);
-  EXPECT_EQ(get("Menu/Side", "active"), true);
   EXPECT_EQ(engine->time().timeScale, 1.0) << "the menu runs on after the answer";
 }
 
@@ -120,6 +121,10 @@ TEST_F(MenuFlow, EraseLevelsLocksTheMatchesButKeepsTheTrainingBest) {
   ask({{"cmd", "store_put"}, {"key", "0"}, {"text", "800"}});
   load("MainMenu");
   frames(1);
+  click("text=Erase levels\u2026");
+  frames(1);
+  EXPECT_EQ(get("Menu/ConfirmEraseLevels", "active"), true) << "the question comes first";
+  EXPECT_EQ(store()["Level7"]["int"], 1);
   click("text=Erase levels");
   frames(2);
   EXPECT_EQ(scene(), "MainMenu");

@@ -256,17 +256,21 @@ TEST_F(Mapper, InABoutEscapeAndStartPauseAndResume) {
 
   Scene& s = engine_->scene();
   GameObject* hud = s.find("HUD");
-  GameObject* panel = s.createObject("PausePanel", hud);
-  panel->addComponent<RectTransform>()->size = Vec2(1280, 720);
   int pauses = 0, resumes = 0;
+  GameObject* panel = nullptr;
+  // The back key taps the bout's back buttons: the pause button, and the resume button on the
+  // panel that covers the bout while paused.
   opButton(s, hud, "Pause", "ShowPausePanel", Vec2(0, 300), [&] {
     ++pauses;
     panel->setActive(true);
-  });
+  })->getComponent<Button>()->backKey = true;
+  panel = s.createObject("PausePanel", hud);
+  panel->addComponent<RectTransform>()->fill = true;
+  panel->addComponent<Image>();
   opButton(s, panel, "Resume", "HidePausePanel", Vec2(0, 0), [&] {
     ++resumes;
     panel->setActive(false);
-  });
+  })->getComponent<Button>()->backKey = true;
   panel->setActive(false);
   frame();
 

@@ -1,6 +1,8 @@
 #include "career/menu/PausePanel.h"
 
 #include "platform/core/Engine.h"
+#include "platform/replay/ReplayService.h"
+#include "platform/ui/Button.h"
 
 namespace kb {
 
@@ -13,6 +15,13 @@ void show(const Handle<GameObject>& h, bool on) {
 }  // namespace
 
 void PausePanel::start() { Ispause = false; }
+
+void PausePanel::update() {
+  if (Button* pause = gameObject().getComponent<Button>()) {
+    const ReplayService* replay = ReplayService::current();
+    pause->interactable = !(replay && replay->playing());
+  }
+}
 
 void PausePanel::ShowPausePanel() {
   Ispause = true;

@@ -1,6 +1,8 @@
 #pragma once
 // The pause control of a match: pausing stops the game's clock (time scale 0), shows the pause
-// panel and hides both fighters; resuming undoes it. Neither checks the current state.
+// panel and hides both fighters; resuming undoes it. Neither checks the current state. While the
+// bout's replay runs (after a knockdown, and after the bout on the way to its end panel) the pause
+// button on this object is not offered: it cannot be tapped, and the back key passes it by.
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 
@@ -15,6 +17,7 @@ class PausePanel : public Behaviour {
   static bool Ispause;  // true while the pause panel is shown; process-wide
 
   void start() override;
+  void update() override;
   void onDestroy() override;
   void ShowPausePanel();
   void HidePausePanel();

@@ -33,7 +33,14 @@ struct AxisEvent {
   float value = 0.0f;
 };
 
-using InputEvent = std::variant<PointerDown, PointerUp, PointerMove, KeyEvent, AxisEvent>;
+// Keyboard and gamepad menu navigation (UiSystem.h): move the focus, or press and release the
+// focused button.
+struct NavEvent {
+  enum Kind { Up, Down, Left, Right, Next, Previous, Press, Release };
+  Kind kind = Next;
+};
+
+using InputEvent = std::variant<PointerDown, PointerUp, PointerMove, KeyEvent, AxisEvent, NavEvent>;
 
 class InputQueue {
  public:

@@ -1,6 +1,7 @@
 #include "platform/input/PointerRouter.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/ui/Button.h"
 
 namespace kb {
@@ -37,6 +38,23 @@ void PointerRouter::up(int pointer, const HitTest& hitTest) {
   if (!button || !control->activeInHierarchy()) return;
   const bool over = !press.positional || (hitTest && controlFor(hitTest(press.screen)) == control);
   if (over) button->click();
+}
+
+std::map<int, std::vector<std::string>> PointerRouter::heldTypes() const {
+  std::map<int, std::vector<std::string>> out;
+  for (const auto& [id, p] : presses_)
+    if (const GameObject* control = p.control.get())
+      for (const auto& c : control->components())
+        if (c->alive() && c->type()) out[id].push_back(c->type()->name);
+  return out;
+}
+
+void PointerRouter::releaseAll() {
+  const auto presses = std::move(presses_);
+  presses_.clear();
+  for (const auto& [id, p] : presses)
+    if (GameObject* control = p.control.get())
+      if (auto* pc = control->getComponent<PressControl>()) pc->release();
 }
 
 bool PointerRouter::isHeld(const GameObject& control) const {

@@ -18,6 +18,8 @@
 //   the control's flag is already down again when behaviours next update.
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -36,6 +38,11 @@ class PointerRouter {
   void down(int pointer, GameObject* hit, const Vec2& screen, bool positional);
   void move(int pointer, const Vec2& screen);
   void up(int pointer, const HitTest& hitTest);
+
+  // The behaviour types on the control each pointer holds.
+  std::map<int, std::vector<std::string>> heldTypes() const;
+  // Every pointer lets go without tapping: held controls get release() (a scene is ending).
+  void releaseAll();
 
   // The control a pointer holds (nullptr: none, or it was destroyed).
   GameObject* held(int pointer) const;

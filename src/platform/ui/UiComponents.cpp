@@ -5,7 +5,11 @@
 namespace kb {
 
 void Button::click() {
-  if (!interactable) return;
+  if (!interactable) {
+    const auto refused = refused_;
+    for (const auto& l : refused) l();
+    return;
+  }
   // Copies: a listener may load a scene or change the lists.
   const auto bindings = onClick;
   const auto listeners = listeners_;

@@ -65,6 +65,80 @@ GameObject* UiSystem::topTarget(const Vec2& screen) const {
 
 GameObject* UiSystem::hitTest(const Vec2& screen) const { return PointerRouter::controlFor(topTarget(screen)); }
 
+bool UiSystem::reachable(const GameObject& control) const {
+  if (!control.activeInHierarchy() || control.destroyRequested()) return false;
+  const auto r = screenRect(control);
+  return r && hitTest(r->center()) == &control;
+}
+
+GameObject* UiSystem::topButton(bool (*wanted)(const Button&)) const {
+  const auto all = elements();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    const Button* b = it->object->getComponent<Button>();
+    if (b && wanted(*b) && b->interactable && reachable(*it->object)) return it->object;
+  }
+  return nullptr;
+}
+
+GameObject* UiSystem::backButton() const {
+  return topButton([](const Button& b) { return b.backKey; });
+}
+
+GameObject* UiSystem::anyKeyButton() const {
+  return topButton([](const Button& b) { return b.anyKey; });
+}
+
+void UiSystem::backKey(bool down) {
+  if (down) {
+    if (GameObject* b = backButton()) {
+      backTaken_ = true;
+      b->getComponent<Button>()->click();
+      return;
+    }
+  } else if (backTaken_) {
+    backTaken_ = false;
+    return;
+  }
+  Input::keyEvent("Escape", down);
+}
+
+// The focus pointer: Return or the pad's A down and up on the focused button, as a finger's tap.
+constexpr int kFocusPointer = -2;
+
+void UiSystem::navigate(NavEvent::Kind kind) {
+  if (kind == NavEvent::Press) {
+    focusShown_ = true;
+    if (GameObject* f = focus()) router_.down(kFocusPointer, f, Vec2(0.0f), false);
+    return;
+  }
+  if (kind == NavEvent::Release) {
+    router_.up(kFocusPointer, nullptr);
+    return;
+  }
+  // The first key only shows where the focus is.
+  if (focusShown_) focus_.move(kind);
+  focusShown_ = true;
+}
+
+int UiSystem::addSceneListener(SceneListener listener) {
+  sceneListeners_[nextListener_] = std::move(listener);
+  return nextListener_++;
+}
+
+void UiSystem::removeSceneListener(int id) { sceneListeners_.erase(id); }
+
+void UiSystem::sceneUnloading(Scene&) {
+  heldAtUnload_ = router_.heldTypes();
+  router_.releaseAll();
+}
+
+void UiSystem::sceneLoaded(Scene&) {
+  const auto held = std::move(heldAtUnload_);
+  heldAtUnload_.clear();
+  const auto listeners = sceneListeners_;
+  for (const auto& [id, l] : listeners) l(held);
+}
+
 void UiSystem::processInput() {
   Input::beginFrame();
   const auto hit = [this](const Vec2& p) { return hitTest(p); };
@@ -73,6 +147,7 @@ void UiSystem::processInput() {
         [&](auto& e) {
           using T = std::decay_t<decltype(e)>;
           if constexpr (std::is_same_v<T, PointerDown>) {
+            if (!e.target) focusShown_ = false;
             if (e.target)
               router_.down(e.pointer, e.target.get(), e.screen, false);
             else
@@ -82,7 +157,18 @@ void UiSystem::processInput() {
           } else if constexpr (std::is_same_v<T, PointerUp>) {
             router_.up(e.pointer, hit);
           } else if constexpr (std::is_same_v<T, KeyEvent>) {
-            Input::keyEvent(e.key, e.down);
+            if (e.key == "Escape") {
+              backKey(e.down);
+            } else {
+              if (e.down && !Input::key(e.key))
+                if (GameObject* b = anyKeyButton()) {
+                  anyKeyFrame_ = engine_.time().frame;
+                  b->getComponent<Button>()->click();
+                }
+              Input::keyEvent(e.key, e.down);
+            }
+          } else if constexpr (std::is_same_v<T, NavEvent>) {
+            if (anyKeyFrame_ != engine_.time().frame) navigate(e.kind);
           } else if constexpr (std::is_same_v<T, AxisEvent>) {
             Input::setAxis(e.axis, e.value);
           }

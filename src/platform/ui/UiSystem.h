@@ -8,23 +8,39 @@
 //                under the screen position (see hitTest)
 //   PointerMove  the pointer's position, for the tap check at its lift
 //   PointerUp    the release and the tap go to what this pointer pressed (PointerRouter.h)
-//   KeyEvent     Input::keyEvent; "Escape" is the back key (the frontend maps gamepad B/back to it)
+//   KeyEvent     Input::keyEvent; "Escape" is the back key (the frontend maps gamepad B/back to it):
+//                while a button marked backKey can be tapped (backButton) the back key taps it
+//                and the game does not see the key, so the back key closes the top-most panel,
+//                pauses and resumes the bout, and goes back a screen, and never erases progress
+//                any other key down taps the top-most button marked anyKey (anyKeyButton)
+//   NavEvent     moves the keyboard and gamepad focus (FocusNavigator.h), or presses and lets go
+//                of the focused button as a finger would
 //   AxisEvent    Input::setAxis ("Horizontal", -1..1; the frontend sends arrow keys, A/D and the
 //                gamepad stick as this axis)
 // Input::beginFrame() runs first, so Input::keyDown() is true during the frame a key went down.
 //
+// When a scene ends, every control a pointer holds is released with it (a hold control's flag
+// never outlives its scene); the frontend presses the new scene's control of the same action for
+// a key or finger that is still down (scene listeners).
+//
 // The screen size is in the same pixels as the frontend's pointer positions (default 1280x720).
 // Pointer ids belong to their sender: the console numbers its pointers from 1, so the frontend
 // keeps to ids of its own (say the mouse as 0 and touches from 1000 on).
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
 #include "platform/input/PointerRouter.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/UiLayout.h"
 
 namespace kb {
 
+class Button;
 class Canvas;
 class Engine;
 class GameObject;
@@ -64,14 +80,48 @@ class UiSystem : public EngineSystem {
   // The top-most element under `screen` that takes pointers, control or not.
   GameObject* topTarget(const Vec2& screen) const;
 
+  // Whether a finger could tap this control now: it is active and the top-most element under its
+  // middle leads to it (no panel's backdrop covers it).
+  bool reachable(const GameObject& control) const;
+  // The button the back key taps now: the top-most reachable, interactable Button marked
+  // backKey; nullptr when there is none (the game then sees the key).
+  GameObject* backButton() const;
+  // The button any other key taps now: the top-most reachable one marked anyKey.
+  GameObject* anyKeyButton() const;
+
+  // The keyboard and gamepad focus, and whether its mark is shown (from the first navigation key
+  // until the next touch or click).
+  GameObject* focus() { return focus_.focus(); }
+  bool focusShown() const { return focusShown_; }
+  const FocusNavigator& navigator() const { return focus_; }
+
+  // Called after each scene load, once the new scene is live, with the behaviour types of the
+  // control each pointer held when the old scene ended (those controls have let go).
+  using SceneListener = std::function<void(const std::map<int, std::vector<std::string>>& heldTypes)>;
+  int addSceneListener(SceneListener listener);
+  void removeSceneListener(int id);
+
   PointerRouter& pointers() { return router_; }
 
   void processInput() override;
+  void sceneUnloading(Scene& scene) override;
+  void sceneLoaded(Scene& scene) override;
 
  private:
+  void backKey(bool down);
+  GameObject* topButton(bool (*wanted)(const Button&)) const;
+  void navigate(NavEvent::Kind kind);
+
   Engine& engine_;
   UiLayout layout_;
   PointerRouter router_;
+  FocusNavigator focus_{*this};
+  bool focusShown_ = false;
+  bool backTaken_ = false;
+  std::uint64_t anyKeyFrame_ = ~0ull;  // the frame a key tapped an anyKey button: no focus moves then  // the back key went down on a button: its release is the button's too
+  std::map<int, SceneListener> sceneListeners_;
+  std::map<int, std::vector<std::string>> heldAtUnload_;
+  int nextListener_ = 1;
 };
 
 }  // namespace kb

@@ -9,6 +9,7 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
 
@@ -23,6 +24,7 @@ void registerUiTypes() {
   r.add<Button>("Button");
   r.add<PressControl>("PressControl");
   r.add<GridLayout>("GridLayout");
+  r.add<Panel>("Panel");
 }
 
 void installUiSystem(Engine& engine) {

@@ -1,0 +1,108 @@
+#include "platform/ui/FocusNavigator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiSystem.h"
+
+namespace kb {
+namespace {
+
+// Two buttons whose middles are this close in height are on one row.
+constexpr float kRowSlack = 8.0f;
+
+bool readsBefore(const ScreenRect& a, const ScreenRect& b) {
+  const Vec2 ca = a.center(), cb = b.center();
+  if (std::fabs(ca.y - cb.y) > kRowSlack) return ca.y < cb.y;
+  return ca.x < cb.x;
+}
+
+}  // namespace
+
+bool FocusNavigator::canFocus(const GameObject& o) const {
+  const Button* b = o.getComponent<Button>();
+  if (!b || (!b->interactable && !b->hasRefusedListeners())) return false;
+  // An invisible tap area (a text screen's "tap anywhere") takes no focus.
+  if (const Image* img = o.getComponent<Image>(); img && img->color.a <= 0.0f && img->sprite.empty()) return false;
+  return ui_.reachable(o);
+}
+
+std::vector<GameObject*> FocusNavigator::focusable() const {
+  std::vector<std::pair<GameObject*, ScreenRect>> found;
+  for (const UiElement& e : ui_.elements())
+    if (canFocus(*e.object)) found.emplace_back(e.object, e.rect);
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return readsBefore(a.second, b.second); });
+  std::vector<GameObject*> out;
+  for (const auto& f : found) out.push_back(f.first);
+  return out;
+}
+
+GameObject* FocusNavigator::firstFocus(const std::vector<GameObject*>& all) const {
+  if (all.empty()) return nullptr;
+  // The top-most marked button: a panel's, over its screen's.
+  GameObject* marked = nullptr;
+  for (const UiElement& e : ui_.elements()) {
+    const Button* b = e.object->getComponent<Button>();
+    if (b && b->firstFocus && std::find(all.begin(), all.end(), e.object) != all.end()) marked = e.object;
+  }
+  return marked ? marked : all.front();
+}
+
+GameObject* FocusNavigator::focus() {
+  if (GameObject* f = focus_.get(); f && canFocus(*f)) return f;
+  const auto all = focusable();
+  GameObject* lost = focus_.get();
+  if (GameObject* b = behind_.get(); b && b != lost && canFocus(*b)) {
+    focus_ = Handle<GameObject>(b);
+    behind_ = {};
+    return b;
+  }
+  GameObject* first = firstFocus(all);
+  if (lost && lost != first) behind_ = Handle<GameObject>(lost);
+  focus_ = first ? Handle<GameObject>(first) : Handle<GameObject>();
+  return first;
+}
+
+void FocusNavigator::move(NavEvent::Kind kind) {
+  GameObject* from = focus();
+  if (!from) return;
+  const auto all = focusable();
+  if (kind == NavEvent::Next || kind == NavEvent::Previous) {
+    auto it = std::find(all.begin(), all.end(), from);
+    if (it == all.end()) return;
+    std::size_t i = static_cast<std::size_t>(it - all.begin());
+    i = kind == NavEvent::Next ? (i + 1) % all.size() : (i + all.size() - 1) % all.size();
+    focus_ = Handle<GameObject>(all[i]);
+    return;
+  }
+  const auto fromRect = ui_.screenRect(*from);
+  if (!fromRect) return;
+  Vec2 dir(0.0f);
+  if (kind == NavEvent::Up) dir = Vec2(0, -1);
+  if (kind == NavEvent::Down) dir = Vec2(0, 1);
+  if (kind == NavEvent::Left) dir = Vec2(-1, 0);
+  if (kind == NavEvent::Right) dir = Vec2(1, 0);
+  GameObject* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (GameObject* o : all) {
+    if (o == from) continue;
+    const auto r = ui_.screenRect(*o);
+    if (!r) continue;
+    const Vec2 d = r->center() - fromRect->center();
+    const float along = d.x * dir.x + d.y * dir.y;
+    const float across = std::fabs(d.x * dir.y) + std::fabs(d.y * dir.x);
+    if (along < 1.0f) continue;
+    const float score = along + 2.0f * across;
+    if (score < bestScore) {
+      bestScore = score;
+      best = o;
+    }
+  }
+  if (best) focus_ = Handle<GameObject>(best);
+}
+
+}  // namespace kb
