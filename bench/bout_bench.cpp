@@ -6,6 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -65,6 +68,48 @@ void BoutProfile(benchmark::State& state) {
   for (auto _ : state) profiledFrame(bout);
 }
 BENCHMARK(BoutProfile)->Arg(32)->Arg(200)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// The slowest frames of whole bouts, as a player meets them: a fresh engine loads Match1 (as
+// shipped, 32 spectators) the way the ring walk does, then every frame is timed on the thread's
+// CPU clock (steady on a busy machine, where wall time counts other programs' turns) through
+// three decided bouts, the restarts' loads included. Budget: no frame over 2 ms.
+double threadCpuUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+void BoutSlowestFrame(benchmark::State& state) {
+  double slowest = 0.0, slowestAt = 0.0, load = 0.0, second = 0.0;
+  long frames = 0, over = 0;
+  for (auto _ : state) {
+    kb::Random::seed(1);
+    const double l0 = threadCpuUs();
+    kb::soak::BoutDriver bout("Match1", 0);
+    load = threadCpuUs() - l0;
+    std::vector<double> times;
+    while (bout.boutsDecided() < 3 && frames < 60L * 60 * 10) {
+      const double t0 = threadCpuUs();
+      bout.frame();
+      times.push_back(threadCpuUs() - t0);
+      ++frames;
+    }
+    const auto worst = std::max_element(times.begin(), times.end());
+    slowest = *worst;
+    slowestAt = static_cast<double>(worst - times.begin()) / 60.0;
+    std::nth_element(times.begin(), times.end() - 2, times.end());
+    second = times[times.size() - 2];
+    over = std::count_if(times.begin(), times.end(), [](double us) { return us > 2000.0; });
+  }
+  state.counters["load_ms"] = load / 1000.0;
+  state.counters["slowest_frame_ms"] = slowest / 1000.0;
+  state.counters["slowest_at_s"] = slowestAt;
+  state.counters["second_slowest_ms"] = second / 1000.0;
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["frames_over_2ms"] = static_cast<double>(over);
+  state.counters["ratio_to_budget"] = slowest / 2000.0;
+}
+BENCHMARK(BoutSlowestFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Resident memory after a minute of game time in a bout with 200 spectators.
 void BoutResidentMemory(benchmark::State& state) {

@@ -307,6 +307,8 @@ int Frontend::bench() {
 int Frontend::play() {
   App::setOpenerEnabled(true);
   if (auto* audio = engine_->system<AudioSystem>()) {
+    // The rest of the game's sounds, the bout's music among them, are made while the menus run.
+    audio->clips().prepareAllInBackground();
     applyVolumeSettings(audio->mixer());
     audio_ = std::make_unique<AudioDevice>(audio->mixer());
   }

@@ -17,6 +17,26 @@ bool runs(const T* c, const Scene& scene) {
 }
 }  // namespace
 
+void AnimationSystem::sceneLoaded(Scene& scene) {
+  const Catalogue& catalogue = engine_.catalogue();
+  // A name that fails to load is reported by the step that uses it.
+  auto read = [&](auto load, const std::string& name) {
+    if (name.empty()) return;
+    try {
+      load(catalogue, name);
+    } catch (const AnimAssetError&) {
+    }
+  };
+  for (const Animator* a : scene.findComponents<Animator>(true)) {
+    read(AnimAssets::controller, a->controller);
+    read(AnimAssets::rig, a->rig);
+  }
+  for (const ClipAnimation* c : scene.findComponents<ClipAnimation>(true)) {
+    for (const auto& n : c->clips) read(AnimAssets::clip, n);
+    read(AnimAssets::clip, c->playAutomatically);
+  }
+}
+
 void AnimationSystem::animate(double dt) {
   const float step = static_cast<float>(dt);
   const Scene& scene = engine_.scene();

@@ -12,6 +12,9 @@ class AnimationSystem : public EngineSystem {
  public:
   explicit AnimationSystem(Engine& engine) : engine_(engine) {}
   void animate(double dt) override;
+  // The rigs, controllers and clips the scene's animation names are read while it loads, so its
+  // first frame does not read them.
+  void sceneLoaded(Scene& scene) override;
 
  private:
   Engine& engine_;

@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SceneSounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 
 namespace kb {
 namespace {
@@ -22,6 +24,11 @@ constexpr double kNoDeviceAfter = 0.5;
 }  // namespace
 
 AudioSystem::AudioSystem(Engine& engine, ClipLibrary clips) : engine_(engine), clips_(std::move(clips)) {}
+
+void AudioSystem::sceneLoaded(Scene& scene) {
+  // A scene names the same sounds at every load, so its fields are looked through once.
+  if (!clips_.allMade() && scenesPrepared_.insert(scene.name()).second) clips_.prepare(textsInFields(scene));
+}
 
 AudioSystem* AudioSystem::current() {
   Engine* e = Engine::currentOrNull();

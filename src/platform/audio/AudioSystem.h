@@ -86,6 +86,8 @@ class AudioSystem : public EngineSystem {
 
   // End of each frame: volumes and loop flags to the mixer, clips that played out leave.
   void animate(double dt) override;
+  // The scene's sounds are made while it loads, so no frame of it waits for synthesis.
+  void sceneLoaded(Scene& scene) override;
 
  private:
   struct Voice {
@@ -114,6 +116,7 @@ class AudioSystem : public EngineSystem {
   std::vector<Voice> oneShots_;
   std::vector<AudioEvent> events_;
   std::set<std::string> unknownReported_;
+  std::set<std::string> scenesPrepared_;  // scenes whose sounds were made at a load
   std::uint64_t nextVoice_ = 1;
   std::uint64_t lastMixed_ = 0;  // samples mixed as of the latest animation phase
   double mixingSeenAt_ = 0.0;    // unscaled time the mixer was last seen mixing (or start-up)

@@ -261,11 +261,98 @@ const ClipLibrary& ClipLibrary::standard() {
   return lib;
 }
 
+ClipLibrary::ClipLibrary(const ClipLibrary& other) { *this = other; }
+
+ClipLibrary& ClipLibrary::operator=(const ClipLibrary& other) {
+  if (this == &other) return *this;
+  finishBackground();
+  std::unique_lock<std::mutex> hold;
+  if (other.background_) hold = std::unique_lock<std::mutex>(other.background_->lock);
+  clips_ = other.clips_;
+  seed_ = other.seed_;
+  lazy_ = other.lazy_;
+  return *this;
+}
+
+ClipLibrary::ClipLibrary(ClipLibrary&& other) noexcept { *this = std::move(other); }
+
+ClipLibrary& ClipLibrary::operator=(ClipLibrary&& other) noexcept {
+  if (this == &other) return *this;
+  finishBackground();
+  other.finishBackground();
+  clips_ = std::move(other.clips_);
+  seed_ = other.seed_;
+  lazy_ = other.lazy_;
+  return *this;
+}
+
+ClipLibrary::~ClipLibrary() { finishBackground(); }
+
+void ClipLibrary::finishBackground() {
+  if (!background_) return;
+  if (background_->worker.joinable()) background_->worker.join();
+  background_.reset();
+}
+
 void ClipLibrary::prepareAll() {
   for (const auto& r : kRecipes) find(r.name);
 }
 
+void ClipLibrary::prepare(const std::vector<std::string>& names) {
+  for (const auto& n : names)
+    for (const auto& r : kRecipes)
+      if (n == r.name) find(n);
+}
+
+bool ClipLibrary::made(const std::string& name) const {
+  std::unique_lock<std::mutex> hold;
+  if (background_) hold = std::unique_lock<std::mutex>(background_->lock);
+  return clips_.count(name) > 0;
+}
+
+bool ClipLibrary::allMade() const {
+  if (!lazy_) return true;
+  std::unique_lock<std::mutex> hold;
+  if (background_) hold = std::unique_lock<std::mutex>(background_->lock);
+  for (const auto& r : kRecipes)
+    if (!clips_.count(r.name)) return false;
+  return true;
+}
+
+void ClipLibrary::prepareAllInBackground() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return;  // no threads: each scene's clips are made while it loads
+#else
+  if (!lazy_ || background_) return;
+  background_ = std::make_unique<Background>();
+  Background& bg = *background_;
+  bg.worker = std::thread([this, &bg] {
+    for (std::size_t i = 0; i < std::size(kRecipes); ++i) {
+      {
+        std::lock_guard<std::mutex> hold(bg.lock);
+        if (clips_.count(kRecipes[i].name)) continue;
+      }
+      auto clip = std::make_shared<const AudioClip>(make(i, seed_));
+      std::lock_guard<std::mutex> hold(bg.lock);
+      clips_.emplace(kRecipes[i].name, std::move(clip));
+      bg.made.notify_all();
+    }
+    std::lock_guard<std::mutex> hold(bg.lock);
+    bg.done = true;
+    bg.made.notify_all();
+  });
+#endif
+}
+
 std::shared_ptr<const AudioClip> ClipLibrary::find(const std::string& name) const {
+  if (!background_) return findLocked(name);
+  std::unique_lock<std::mutex> hold(background_->lock);
+  // The clip is the worker's to make while it runs: wait for it rather than make it twice.
+  background_->made.wait(hold, [&] { return background_->done || clips_.count(name) > 0; });
+  return findLocked(name);
+}
+
+std::shared_ptr<const AudioClip> ClipLibrary::findLocked(const std::string& name) const {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
   if (!lazy_) return nullptr;
@@ -279,11 +366,15 @@ std::shared_ptr<const AudioClip> ClipLibrary::find(const std::string& name) cons
 }
 
 void ClipLibrary::add(AudioClip clip) {
+  std::unique_lock<std::mutex> hold;
+  if (background_) hold = std::unique_lock<std::mutex>(background_->lock);
   std::string n = clip.name;
   clips_[n] = std::make_shared<const AudioClip>(std::move(clip));
 }
 
 std::vector<std::string> ClipLibrary::names() const {
+  std::unique_lock<std::mutex> hold;
+  if (background_) hold = std::unique_lock<std::mutex>(background_->lock);
   std::vector<std::string> out;
   for (const auto& [n, c] : clips_) out.push_back(n);
   if (lazy_)

@@ -1,13 +1,45 @@
 #include "platform/core/Catalogue.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <system_error>
 
 namespace kb {
 
 namespace fs = std::filesystem;
 
-Catalogue::Catalogue(const fs::path& assetDir) : root_(assetDir) {
+struct Catalogue::Parsed {
+  struct Doc {
+    fs::path file;
+    std::uintmax_t size = 0;
+    fs::file_time_type written{};
+    std::uint64_t used = 0;
+    std::shared_ptr<const nlohmann::json> json;
+  };
+  std::map<std::string, Doc> docs;  // by kind/name
+  std::uint64_t clock = 0;
+  std::size_t parses = 0;
+
+  void trim() {
+    std::uintmax_t bytes = 0;
+    for (const auto& [k, d] : docs) bytes += d.size;
+    while (bytes > kParsedBytes && docs.size() > 1) {
+      auto oldest = docs.begin();
+      for (auto it = docs.begin(); it != docs.end(); ++it)
+        if (it->second.used < oldest->second.used) oldest = it;
+      bytes -= oldest->second.size;
+      docs.erase(oldest);
+    }
+  }
+};
+
+Catalogue::Catalogue() : parsed_(std::make_shared<Parsed>()) {}
+
+std::size_t Catalogue::parses() const { return parsed_->parses; }
+
+Catalogue::Catalogue(const fs::path& assetDir) : root_(assetDir), parsed_(std::make_shared<Parsed>()) {
   for (const char* kind : {"scenes", "prefabs", "rigs", "clips", "controllers"}) {
     std::error_code ec;
     const fs::path dir = assetDir / kind;
@@ -37,6 +69,48 @@ std::vector<std::string> Catalogue::names(const std::string& kind) const {
 
 void Catalogue::add(const std::string& kind, const std::string& name, const fs::path& file) {
   entries_[kind][name] = file;
+}
+
+std::shared_ptr<const nlohmann::json> Catalogue::parsed(const std::string& kind, const std::string& name,
+                                                        std::string& error) const {
+  const auto file = find(kind, name);
+  if (!file) {
+    error = "no " + kind + " entry '" + name + "'";
+    return nullptr;
+  }
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(*file, ec);
+  const fs::file_time_type written = ec ? fs::file_time_type{} : fs::last_write_time(*file, ec);
+  Parsed& p = *parsed_;
+  const std::string key = kind + "/" + name;
+  if (auto it = p.docs.find(key); it != p.docs.end()) {
+    const Parsed::Doc& d = it->second;
+    if (!ec && d.file == *file && d.size == size && d.written == written) {
+      it->second.used = ++p.clock;
+      return d.json;
+    }
+    p.docs.erase(it);
+  }
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) {
+    error = "cannot read file";
+    return nullptr;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  ++p.parses;
+  std::shared_ptr<const nlohmann::json> json;
+  try {
+    json = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.str()));
+  } catch (const std::exception& e) {
+    error = std::string("not valid JSON: ") + e.what();
+    return nullptr;
+  }
+  if (!ec) {
+    p.docs[key] = Parsed::Doc{*file, size, written, ++p.clock, json};
+    p.trim();
+  }
+  return json;
 }
 
 fs::path defaultAssetDir() {

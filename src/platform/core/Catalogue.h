@@ -4,8 +4,11 @@
 //   scenes/NAME.json  prefabs/NAME.json  rigs/NAME.json  clips/NAME.json  controllers/NAME.json
 // Files in sub-folders count by their name alone: hand-written files sit at KIND/NAME.json, the
 // ones the generators in tools/ write at KIND/generated/NAME.json.
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +17,7 @@ namespace kb {
 
 class Catalogue {
  public:
-  Catalogue() = default;
+  Catalogue();
   explicit Catalogue(const std::filesystem::path& assetDir);
 
   const std::filesystem::path& root() const { return root_; }
@@ -26,9 +29,23 @@ class Catalogue {
   // Adds or replaces an entry (tests add files of their own).
   void add(const std::string& kind, const std::string& name, const std::filesystem::path& file);
 
+  // The entry's file parsed, or nullptr with `error` set ("cannot read file", "not valid JSON:
+  // ..."). A file is parsed once and its document shared until the file changes on disk (size or
+  // modification time), so a bout that restarts builds its scene without reading text again.
+  // Documents are kept while their files add up to kParsedBytes, the least recently used going
+  // first (a match and its prefabs are about 200 KB of text).
+  std::shared_ptr<const nlohmann::json> parsed(const std::string& kind, const std::string& name,
+                                               std::string& error) const;
+  static constexpr std::uintmax_t kParsedBytes = 512 * 1024;
+  // How many times a file was read and parsed (not served from the kept documents).
+  std::size_t parses() const;
+
  private:
+  struct Parsed;
   std::filesystem::path root_;
   std::map<std::string, std::map<std::string, std::filesystem::path>> entries_;
+  // Shared by copies of the catalogue (the engine keeps a copy of the one it was given).
+  std::shared_ptr<Parsed> parsed_;
 };
 
 // The asset folder: $KB_ASSETS when set, else the folder the build was configured with, else

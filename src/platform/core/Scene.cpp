@@ -85,6 +85,10 @@ void Scene::addTemplate(std::unique_ptr<GameObject> tmpl) {
   templates_[n] = std::move(tmpl);
 }
 
+void Scene::forEachTemplate(const std::function<void(GameObject&)>& fn) const {
+  for (const auto& [n, t] : templates_) fn(*t);
+}
+
 const std::vector<Behaviour*>& Scene::behaviours() {
   if (orderDirty_) {
     ordered_.clear();

@@ -46,6 +46,7 @@ class Scene {
   // Templates referred to as "@Name".
   GameObject* templateNamed(const std::string& name) const;
   void addTemplate(std::unique_ptr<GameObject> tmpl);
+  void forEachTemplate(const std::function<void(GameObject&)>& fn) const;
 
   // Behaviours in scene order; rebuilt lazily when the hierarchy changes.
   const std::vector<Behaviour*>& behaviours();

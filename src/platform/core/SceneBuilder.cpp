@@ -18,29 +18,6 @@ constexpr int kMaxTreeDepth = 64;
 // "generated", the mark a generator in tools/ puts at the top of each file it writes.
 bool isNote(const std::string& key) { return key == "comment" || key == "generated"; }
 
-std::string readFile(const std::filesystem::path& p, std::string& err) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    err = "cannot read file";
-    return {};
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool parseJson(const std::filesystem::path& p, Json& out, std::string& err) {
-  std::string text = readFile(p, err);
-  if (!err.empty()) return false;
-  try {
-    out = Json::parse(text);
-  } catch (const std::exception& e) {
-    err = std::string("not valid JSON: ") + e.what();
-    return false;
-  }
-  return true;
-}
-
 // Resolves references while a file is built: absolute paths in the scene being built,
 // "~" relative to the enclosing prefab root, "@Name" named resources.
 class BuildRefs : public RefContext {
@@ -173,14 +150,14 @@ class FileBuild {
       error(file, path, "prefab", "no prefab named '" + prefab + "'");
       return nullptr;
     }
-    Json pj;
     std::string err;
-    if (!parseJson(*where, pj, err)) {
+    const auto pj = cat_.parsed("prefabs", prefab, err);
+    if (!pj) {
       error(where->string(), "", "", err);
       return nullptr;
     }
     const std::string pfile = where->string();
-    auto obj = object(pj, pfile, "", nullptr, prefabDepth + 1, 0);
+    auto obj = object(*pj, pfile, "", nullptr, prefabDepth + 1, 0);
     return obj;
   }
 
@@ -321,13 +298,13 @@ std::unique_ptr<Scene> SceneBuilder::buildScene(const std::string& name, std::ve
     errors.push_back(LoadError{"(catalogue)", "", "", "no scene named '" + name + "'"});
     return nullptr;
   }
-  Json doc;
   std::string err;
-  if (!parseJson(*where, doc, err)) {
+  const auto doc = catalogue_.parsed("scenes", name, err);
+  if (!doc) {
     errors.push_back(LoadError{where->string(), "", "", err});
     return nullptr;
   }
-  return buildSceneFromJson(name, doc, where->string(), errors);
+  return buildSceneFromJson(name, *doc, where->string(), errors);
 }
 
 std::unique_ptr<Scene> SceneBuilder::buildSceneFromJson(const std::string& name, const Json& doc,

@@ -39,5 +39,22 @@ TEST(ClipLibrary, SameSeedSameSamplesOtherSeedOtherNoise) {
   EXPECT_EQ(lazy.find("nothing"), nullptr);
 }
 
+// Made ahead on a thread of its own, every clip is the one made in place; asking for one waits
+// for it, and a library moved meanwhile keeps them all.
+TEST(ClipLibrary, MadeAheadOnAThreadTheSameAsInPlace) {
+  ClipLibrary a = ClipLibrary::synthesise(7);
+  ClipLibrary ahead = ClipLibrary::recipes(7);
+  ahead.prepareAllInBackground();
+  EXPECT_EQ(ahead.find("boutMusic")->samples, a.find("boutMusic")->samples);
+  ClipLibrary moved = std::move(ahead);
+  EXPECT_TRUE(moved.allMade());
+  for (const auto& name : a.names()) EXPECT_EQ(moved.find(name)->samples, a.find(name)->samples) << name;
+  ClipLibrary some = ClipLibrary::recipes(7);
+  some.prepare({"bell", "not a clip", "Ring/Referee"});
+  EXPECT_TRUE(some.made("bell"));
+  EXPECT_FALSE(some.made("win"));
+  EXPECT_FALSE(some.allMade());
+}
+
 }  // namespace
 }  // namespace kb

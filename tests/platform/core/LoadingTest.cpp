@@ -153,6 +153,28 @@ TEST_F(Loading, ErrorsNameFileObjectPathAndFieldAndKeepTheRunningScene) {
   }
 }
 
+// A restarted bout builds its scene again without reading text again; a file changed on disk is
+// read again, so a designer's edit (or a broken one) is never hidden behind the kept document.
+TEST_F(Loading, FilesAreParsedOnceUntilTheyChangeOnDisk) {
+  Files f;
+  f.write("prefabs/Bag.json", R"({"name":"Bag","components":[{"type":"Holder","count":1}]})");
+  f.write("scenes/Gym.json", R"({"objects":[{"name":"MyBag","prefab":"Bag"}]})");
+  test::TestEngine t(f.catalogue());
+  auto count = [&] { return t.scene().findByPath("MyBag")->getComponent<Holder>()->count; };
+  ASSERT_TRUE(t.engine().loadNow("Gym"));
+  ASSERT_TRUE(t.engine().loadNow("Gym"));
+  EXPECT_EQ(t.engine().catalogue().parses(), 2u);  // the scene and its prefab, once each
+  EXPECT_EQ(count(), 1);
+  f.write("prefabs/Bag.json", R"({"name":"Bag","components":[{"type":"Holder","count":12}]})");
+  ASSERT_TRUE(t.engine().loadNow("Gym"));
+  EXPECT_EQ(t.engine().catalogue().parses(), 3u);
+  EXPECT_EQ(count(), 12);
+  f.write("prefabs/Bag.json", R"({"name":"Bag","components":[)");
+  std::string err;
+  EXPECT_FALSE(t.engine().loadNow("Gym", &err));
+  EXPECT_NE(err.find("not valid JSON"), std::string::npos) << err;
+}
+
 TEST_F(Loading, SceneNamesAreOnlyLookedUpInTheCatalogue) {
   Files f;
   f.write("scenes/Good.json", R"({"objects":[]})");
