@@ -3,7 +3,7 @@
 
   prefabs:  BoutHudControls (the nine hold controls), Fighter (the player), Opponent1..Opponent4 (one per opponent class), FighterModel and
             OpponentModel (rig only, for the ring walk), MarkerPlayer/MarkerOpponent (impact
-            markers carried on the heads), Spark (the impact effect), Ring, Arena (crowd, lights,
+            markers carried on the chests), Spark (the impact effect), Ring, Arena (crowd, lights,
             camera), BoutHud (health bars, point markers, replay panels, pause, controls),
             Corridor (the way to the arena door), Entrance (the ring-walk set)
   scenes:   Match1..Match16, Level1..Level16, "enterRing", "enterRing 1".."enterRing 15",
@@ -140,15 +140,13 @@ def body_components(layer, controller):
 
 
 def fighter_prefab(rig):
-    chest, head = bone_path(rig, "chest"), bone_path(rig, "head")
+    chest = bone_path(rig, "chest")
     zc, zb = hit_zone("playerCollision", "PlayerZone")
     extras = {
-        "chest": {"components": [zc, zb]},
-        "head": {"children": [{"prefab": "MarkerPlayer", "name": "Marker",
-                               "set": {"#Collider": {"layer": "PlayerZone"}}}]},
-        # The left glove lands as "playerHand"; its outer layer flashes the markers.
+        "chest": {"components": [zc, zb], "children": [marker_child("MarkerPlayer", "PlayerZone")]},
+        # The left glove lands as "playerHand"; its outer layer, the same size, flashes the markers.
         "lFist": dict(limb("playerHand", "PlayerLimbs"), children=[
-            dict(limb("playerLHand", "PlayerLimbs", 0.12), name="Glove")]),
+            dict(limb("playerLHand", "PlayerLimbs"), name="Glove")]),
         "rFist": limb("playerRHand", "PlayerLimbs"),
         "rFoot": limb("RKick", "PlayerLimbs", 0.2, (0, 0, 0.08)),
     }
@@ -156,7 +154,7 @@ def fighter_prefab(rig):
         "type": "fighterController",
         "hit2": "~/Sounds/hit2#AudioSource", "hit1": "~/Sounds/hit1#AudioSource",
         "throwpunch": "~/Sounds/throwpunch#AudioSource", "knockout": "~/Sounds/knockout#AudioSource",
-        "M": ["~/" + chest + "#Collider", "~/" + head + "/Marker#Collider"],
+        "M": ["~/" + chest + "#Collider", "~/" + chest + "/Marker#Collider"],
     }]
     return {"name": "Player", "tag": "Player", "position": PLAYER_AT, "components": comps,
             "children": rig_children(rig, LOOKS["player"], extras) + [
@@ -169,9 +167,7 @@ def opponent_prefab(rig, kind):
     chest = bone_path(rig, "chest")
     zc, zb = hit_zone(k["zone"], "EnemyZone")
     extras = {
-        "chest": {"components": [zc, zb]},
-        "head": {"children": [{"prefab": "MarkerOpponent", "name": "Marker",
-                               "set": {"#Collider": {"layer": "EnemyZone"}}}]},
+        "chest": {"components": [zc, zb], "children": [marker_child("MarkerOpponent", "EnemyZone")]},
         "lFist": limb("EnemyLHand", "EnemyLimbs"),
         "rFist": limb("EnemyRHand", "EnemyLimbs"),
         "lFoot": limb("Lkick", "EnemyLimbs", 0.2, (0, 0, 0.08)),
@@ -201,16 +197,24 @@ def model_prefab(rig, name, looks, tag=None):
     return o
 
 
+def marker_child(prefab, layer):
+    """The impact marker on a fighter's chest bone, in the layer of its hit zone."""
+    return {"prefab": prefab, "name": "Marker", "set": {"#Collider": {"layer": layer}}}
+
+
 def marker_prefab(behaviour):
+    # The marker's volume is the fighter's hit zone, so every limb that lands a blow on the zone
+    # enters the marker in the same step. The flash and the burst move to where each blow lands; the
+    # replay follows them on their own.
     m = {"type": behaviour, "pSystems": "~/Flash", "pSystems2": "~/Burst", "SFX": "@SparkImpact",
          "particles": "~/Particles#ParticleSystem"}
     kids = [
         {"name": "Flash", "active": False, "components": [
-            {"type": "Shape", "shape": "sphere", "size": [0.35, 0.35, 0.35], "center": [0, 0.2, 0.3],
-             "color": [1, 0.9, 0.3, 0.9]}]},
+            {"type": "Shape", "shape": "sphere", "size": [0.3, 0.3, 0.3], "color": [1, 0.95, 0.6, 0.9]},
+            {"type": "ReplayTracked"}]},
         {"name": "Burst", "active": False, "components": [
-            {"type": "Shape", "shape": "sphere", "size": [0.6, 0.6, 0.1], "center": [0, 0.2, 0.35],
-             "color": [1, 0.5, 0.1, 0.6]}]},
+            {"type": "Shape", "shape": "sphere", "size": [0.62, 0.62, 0.08], "color": [1, 0.5, 0.1, 0.55]},
+            {"type": "ReplayTracked"}]},
         {"name": "Particles", "components": [{"type": "ParticleSystem", "duration": 0.6, "playOnAwake": False}]},
     ]
     if behaviour == "PlayerImpact":
@@ -218,15 +222,18 @@ def marker_prefab(behaviour):
     else:
         m["audio"] = "~/Sound#AudioSource"
         kids.append(sound("Sound", "punch"))
+    zone = hit_zone(behaviour, "Default")[0]
     return {"name": "Marker", "components": [
-        {"type": "Collider", "shape": "sphere", "radius": 0.3, "center": [0, 0.2, 0], "isTrigger": True},
+        {"type": "Collider", "shape": "box", "size": zone["size"], "center": zone["center"], "isTrigger": True},
         m], "children": kids}
 
 
 def spark_prefab():
+    # Sparks thrown out from where a blow lands; recorded for the replay from the frame they start.
     return {"name": "Spark", "components": [
-        {"type": "ParticleSystem", "duration": 0.6, "playOnAwake": True, "burst": 14, "speed": 2.5,
-         "size": 0.08, "color": [1, 0.85, 0.3, 1]}]}
+        {"type": "ParticleSystem", "duration": 0.5, "playOnAwake": True, "burst": 22, "speed": 3.0,
+         "size": 0.07, "color": [1, 0.85, 0.35, 1]},
+        {"type": "ReplayTracked"}]}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -458,7 +465,24 @@ def bgm():
         {"name": "BgMusic1", "components": [{"type": "AudioSource", "clip": "crowd", "loop": True,
                                              "playOnAwake": True, "volume": 0.5}]},
         {"name": "BgMusic2", "components": [{"type": "AudioSource", "clip": "bell", "playOnAwake": True}]},
+        crowd_roar(),
     ]}
+
+
+def crowd_roar():
+    """The crowd's swell and roar at each knockdown, over the crowd's murmur."""
+    return {"name": "Roar", "components": [
+        {"type": "AudioSource", "clip": "crowdCheer", "volume": 0.8},
+        {"type": "CrowdRoar", "crowd": "Music/BgMusic1#AudioSource", "roar": "Music/Roar#AudioSource"}]}
+
+
+def match_score():
+    """The match's score for the win panel: the strike spawner the panels add their bonus to, with a
+    label that starts at 0. A bout spawns no targets, so a keeper stops its spawning at once."""
+    return {"name": "MatchScore", "components": [
+        {"type": "Label", "text": "0"},
+        {"type": "spawnerScript", "myScore": "MatchScore#Label"},
+        {"type": "MatchScoreKeeper"}]}
 
 
 def referee():
@@ -494,7 +518,7 @@ def win_panel(n):
     kids = [dim((0, 0, 0, 0.65)),
             {"name": "Title", "position": [0, 180, 0], "components": [
                 rect((700, 90)), label("MATCH %d WON" % n if n < 16 else "CAREER COMPLETE", 52)]},
-            # The score the panel reads from the training spawner; a match has none, so it stays empty.
+            # The score the panel reads from the match's spawner (its bonus, added twice).
             {"name": "Score", "position": [0, 90, 0], "components": [rect((500, 60)), label("", 36)]}]
     if n < 16:
         kids.append({"name": "Unlocked", "position": [0, 40, 0], "components": [
@@ -568,6 +592,7 @@ def match_scene(n):
                 referee(),
                 {"name": "Replay", "components": [{"type": "replay", "appleBoxer": "@Fighter"}]},
                 bgm(),
+                match_score(),
                 {"prefab": "BoutHud", "set": hud_sets()},
                 win_panel(n),
                 lose_panel(n),

@@ -8,6 +8,7 @@
 #include "career/panels/EntranceTrigger.h"
 #include "career/panels/LevelComplete.h"
 #include "career/panels/LevelLock.h"
+#include "career/panels/MatchScoreKeeper.h"
 #include "career/select/LevelButton.h"
 #include "career/select/LevelManager.h"
 #include "career/select/LevelSaver.h"
@@ -37,6 +38,7 @@ void registerCareerTypes() {
 
   addPanels(r, std::make_integer_sequence<int, 15>{});
   r.add<LevelLock>("LevelLock");
+  r.add<MatchScoreKeeper>("MatchScoreKeeper");
 
   // The entrance triggers keep the letter case the career scenes use.
   r.add<ontrigger>("ontrigger");

@@ -75,7 +75,7 @@ TEST(RecordBounds, WithNothingMixingTheMixerQueueStaysSmallAndTheLiveSoundsStay)
   std::vector<float> out(64);
   audio->mix(out.data(), 64);
   EXPECT_EQ(audio->mixer().activeVoices(), 2);
-  EXPECT_FLOAT_EQ(out[0], 0.75f);
+  EXPECT_FLOAT_EQ(out[0], 0.75f * Mixer::kHeadroom);
 }
 
 TEST(RecordBounds, TheLogKeepsItsNewestLinesAndCountsEveryOne) {

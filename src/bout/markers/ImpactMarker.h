@@ -2,6 +2,10 @@
 // What both impact markers share: the flash of two graphics, the effect copy that lives for the
 // particle system's main duration, and the two delayed calls that hide everything again
 // (the animator off at 0.3 s, the graphics hidden at 0.9 s).
+//
+// A marker covers the whole hit zone of its fighter, so every blow that lands passes through it;
+// the graphics and the effect copy go where the blow landed (the point of the marker's volume
+// nearest the striking limb), and each impact is told to the hit feedback.
 #include <string>
 #include <vector>
 
@@ -30,6 +34,9 @@ class ImpactMarker : public Behaviour {
     if (Animator* a = anim.get()) a->enabled = false;
   }
   void onTriggerEnter(Collider& other) override;
+  // Where a limb entering the marker lands: the point of the marker's volume nearest the limb's
+  // centre (the marker's own position when it has no volume).
+  Vec3 contactPoint(const Collider& limb) const;
 
   void destroyPointer() {
     invoke("erasegraffic", 0.6);
@@ -52,16 +59,19 @@ class ImpactMarker : public Behaviour {
   }
 
  protected:
-  // A copy of the effect at the marker, upright; returns it.
-  GameObject* spawnEffect() {
+  // A copy of the effect at `at` (the marker's position by default), upright; returns it.
+  GameObject* spawnEffect() { return spawnEffect(transform().position()); }
+  GameObject* spawnEffect(const Vec3& at) {
     GameObject* tmpl = SFX.get();
     if (!tmpl) return nullptr;
     GameObject* copy = instantiate(*tmpl);
     if (!copy) return nullptr;
-    copy->transform().setPosition(transform().position());
+    copy->transform().setPosition(at);
     copy->transform().setRotation(Quat{1.0f, 0.0f, 0.0f, 0.0f});
     return copy;
   }
+  // The impact's effect copy and graphics at the contact point of `limb`.
+  void flashAt(const Collider& limb, bool onPlayer);
 };
 
 }  // namespace kb

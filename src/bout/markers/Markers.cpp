@@ -4,6 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
+#include "bout/markers/CrowdRoar.h"
+#include "bout/markers/HitFeedback.h"
 
 namespace kb {
 namespace {
@@ -14,29 +16,82 @@ bool tagIn(const std::string& tag, std::initializer_list<const char*> tags) {
   return false;
 }
 
+// The attack that struck: the striking fighter's current animation state.
+std::string attackOf(const Collider& limb) {
+  for (const GameObject* o = &limb.gameObject(); o; o = o->parent())
+    if (const Animator* a = o->getComponent<Animator>()) return a->currentState();
+  return {};
+}
+
+bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// Each attack lands with a sound of its own: kicks and knees thud, hooks and uppercuts crack,
+// crosses snap, jabs tap. `fallback` when the attack is not one of them.
+std::string impactClip(const Collider& limb, const std::string& fallback) {
+  const std::string a = attackOf(limb);
+  if (has(a, "nee")) return "impactKnee";
+  if (has(a, "ick")) return "impactKick";
+  if (has(a, "pper")) return "impactUppercut";
+  if (has(a, "ook")) return "impactHook";
+  if (has(a, "ross")) return "impactCross";
+  if (has(a, "jab") || has(a, "punch")) return "impactJab";
+  return fallback;
+}
+
+// How hard a blow looks: kicks and knees the heaviest, jabs the lightest.
+float impactWeight(const Collider& limb) {
+  const std::string a = attackOf(limb);
+  if (has(a, "ick") || has(a, "nee")) return 1.0f;
+  if (has(a, "ook") || has(a, "pper")) return 0.8f;
+  if (has(a, "ross")) return 0.65f;
+  return 0.45f;
+}
+
 }  // namespace
 
 template <class Self>
 void ImpactMarker<Self>::onTriggerEnter(Collider& other) {
-  static_cast<Self*>(this)->impact(other.tag());
+  static_cast<Self*>(this)->impact(other);
 }
 
-void PlayerImpact::impact(const std::string& otherTag) {
-  if (!tagIn(otherTag, {"EnemyRHand", "EnemyLHand", "RKick"})) return;
-  if (GameObject* copy = spawnEffect()) destroy(copy, particles ? particles->duration : 0.0);
-  if (GameObject* g = pSystems2.get()) g->setActive(true);
-  if (GameObject* g = pSystems.get()) g->setActive(true);
+template <class Self>
+Vec3 ImpactMarker<Self>::contactPoint(const Collider& limb) const {
+  const Vec3 limbCentre = limb.transform().transformPoint(limb.center);
+  const Collider* own = gameObject().template getComponent<Collider>();
+  if (!own) return transform().position();
+  if (own->shape != "box") return own->transform().transformPoint(own->center);
+  const Vec3 local = own->transform().inverseTransformPoint(limbCentre);
+  const Vec3 half = own->size * 0.5f;
+  return own->transform().transformPoint(glm::clamp(local, own->center - half, own->center + half));
+}
+
+template <class Self>
+void ImpactMarker<Self>::flashAt(const Collider& limb, bool onPlayer) {
+  const Vec3 at = contactPoint(limb);
+  if (GameObject* copy = spawnEffect(at)) destroy(copy, particles ? particles->duration : 0.0);
+  for (GameObject* g : {pSystems2.get(), pSystems.get()}) {
+    if (!g) continue;
+    g->transform().setPosition(at);
+    g->setActive(true);
+  }
+  HitFeedback::landed(at, impactWeight(limb), onPlayer);
+}
+
+void PlayerImpact::impact(const Collider& other) {
+  if (!tagIn(other.tag(), {"EnemyRHand", "EnemyLHand", "RKick"})) return;
+  flashAt(other, true);
   Log::write("Showingimpact");
-  AudioSource::playClipAtPoint(audio, transform().position());
+  AudioSource::playClipAtPoint(impactClip(other, audio), transform().position());
   invoke("destroyPointer", 0.3);
 }
 
-void ShowImpact::impact(const std::string& otherTag) {
-  if (!tagIn(otherTag, {"playerLHand", "playerRHand", "RKick", "EnemyRHand"})) return;
-  if (GameObject* copy = spawnEffect()) destroy(copy, particles ? particles->duration : 0.0);
-  if (GameObject* g = pSystems2.get()) g->setActive(true);
-  if (GameObject* g = pSystems.get()) g->setActive(true);
-  if (AudioSource* a = audio.get()) a->play();
+void ShowImpact::impact(const Collider& other) {
+  if (!tagIn(other.tag(), {"playerLHand", "playerRHand", "RKick", "EnemyRHand"})) return;
+  flashAt(other, false);
+  if (AudioSource* a = audio.get()) {
+    a->clip = impactClip(other, a->clip);
+    a->play();
+  }
   Log::write("Showingimpact");
   invoke("destroyPointer", 0.3);
 }
@@ -48,6 +103,7 @@ void registerMarkerTypes() {
   auto& r = TypeRegistry::global();
   r.add<PlayerImpact>("PlayerImpact");
   r.add<ShowImpact>("ShowImpact");
+  r.add<CrowdRoar>("CrowdRoar");
 }
 
 }  // namespace kb

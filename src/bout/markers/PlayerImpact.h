@@ -11,7 +11,7 @@ class PlayerImpact : public ImpactMarker<PlayerImpact> {
  public:
   std::string audio;  // a clip name, played once at the marker's position
 
-  void impact(const std::string& otherTag);
+  void impact(const Collider& other);
 
   template <class R>
   static void reflectAudio(R& r) {

@@ -12,7 +12,7 @@ class ShowImpact : public ImpactMarker<ShowImpact> {
  public:
   Handle<AudioSource> audio;
 
-  void impact(const std::string& otherTag);
+  void impact(const Collider& other);
 
   template <class R>
   static void reflectAudio(R& r) {

@@ -6,7 +6,9 @@
 #include "bout/opponent/enemyController.h"
 #include "bout/opponent/enemyController2.h"
 #include "bout/opponent/enemyController3.h"
+#include "bout/markers/HitFeedback.h"
 #include "bout/referee/ReplayRequests.h"
+#include "platform/core/Engine.h"
 
 namespace kb {
 
@@ -55,7 +57,11 @@ bool GameContollers::afterTheDecision(int& score) {
   lateKnockdown_ = decided_;
   if (decided_) return true;
   score += 1;
-  if (score >= 2) decided_ = true;
+  if (score >= 2) {
+    decided_ = true;
+    if (Engine* e = Engine::currentOrNull()) decidedAt_ = e->time().time;
+  }
+  HitFeedback::knockdown(decided_);
   return false;
 }
 
@@ -187,7 +193,8 @@ void GameContollers::doReset2() {
 Routine GameContollers::restartGame2() {
   co_await wait(1.5);
   hidePoints();
-  ReplayRequests::beginPlaybackFromStart();
+  // The replay of the won bout dwells on the knockdown that decided it.
+  ReplayRequests::beginPlaybackFromStart(decided_ ? decidedAt_ : -1.0);
   startRoutine(restart2RoundAudio());
 }
 

@@ -117,6 +117,7 @@ class GameContollers : public Behaviour {
   // nothing (the panels' own calls go on as before). `doReset` starts a bout afresh.
   bool decided_ = false;
   bool lateKnockdown_ = false;
+  double decidedAt_ = -1.0;  // game time of the deciding knockdown
 };
 
 }  // namespace kb

@@ -10,12 +10,12 @@ std::vector<double>& made() {
 }
 }  // namespace
 
-std::function<void()> ReplayRequests::hook;
+std::function<void(double)> ReplayRequests::hook;
 
-void ReplayRequests::beginPlaybackFromStart() {
+void ReplayRequests::beginPlaybackFromStart(double slowAround) {
   Engine* e = Engine::currentOrNull();
   made().push_back(e ? e->time().time : 0.0);
-  if (hook) hook();
+  if (hook) hook(slowAround);
 }
 
 const std::vector<double>& ReplayRequests::requests() { return made(); }

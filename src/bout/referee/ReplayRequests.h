@@ -10,10 +10,11 @@ namespace kb {
 
 class ReplayRequests {
  public:
-  // Called once per request when set; the referee never waits for the playback.
-  static std::function<void()> hook;
+  // Called once per request when set; the referee never waits for the playback. The argument is
+  // the game time of a moment the playback shows in slow motion (negative: none).
+  static std::function<void(double)> hook;
 
-  static void beginPlaybackFromStart();
+  static void beginPlaybackFromStart(double slowAround = -1.0);
 
   // Game times of the requests made so far in this process.
   static const std::vector<double>& requests();

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/replay/ReplayService.h"
+#include "platform/replay/ReplayTracked.h"
 #include "platform/replay/ReplayView.h"
 #include "platform/social/LeaderboardDisplay.h"
 #include "platform/social/SocialService.h"
@@ -20,6 +21,7 @@ void registerServiceTypes() {
   r.add<AdDisplay>("AdDisplay");
   r.add<LeaderboardDisplay>("LeaderboardDisplay");
   r.add<ReplayView>("ReplayView");
+  r.add<ReplayTracked>("ReplayTracked");
 }
 
 void installServiceSystems(Engine& engine) {

@@ -13,6 +13,8 @@
 //   "click"     a menu tap                   "buzzer"     the training buzzer
 //   "clank"     barbell metal                "combo"      a training combo chime
 //   "menuMusic" menu loop (music bus)        "boutMusic"  bout loop (music bus)
+//   "impactJab", "impactCross", "impactHook", "impactUppercut", "impactKick", "impactKnee":
+//               where each attack lands      "crowdCheer" the crowd's roar at a knockdown
 //
 // Rules the game relies on:
 // - play() starts the clip from its beginning; on a source that is already playing it restarts.

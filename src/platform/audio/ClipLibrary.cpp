@@ -18,7 +18,7 @@ Buf punch(ClipSynth& s) {
   ClipSynth::addSweep(b, 0.0, 0.22, 140.0, 45.0, 0.9f);
   s.addNoise(b, 0.0, 0.05, 0.8f, 2500.0);
   ClipSynth::envelope(b, 0.0, 0.22, 0.002, 0.05);
-  ClipSynth::normalise(b, 0.9f);
+  ClipSynth::normalise(b, 0.55f);
   return b;
 }
 
@@ -28,17 +28,63 @@ Buf hit(ClipSynth& s) {
   ClipSynth::addSweep(b, 0.0, 0.16, 220.0, 80.0, 0.7f);
   s.addNoise(b, 0.0, 0.08, 0.9f, 4000.0);
   ClipSynth::envelope(b, 0.0, 0.16, 0.001, 0.035);
-  ClipSynth::normalise(b, 0.85f);
+  ClipSynth::normalise(b, 0.45f);
   return b;
 }
 
-// A knockdown: a heavy boom with a long tail.
+// A knockdown blow: the heaviest sound of the bout, louder than any other blow and unlike them: a
+// crack, a deep boom under it and the body hitting the canvas a moment later.
 Buf knockout(ClipSynth& s) {
-  Buf b = ClipSynth::silence(0.9);
-  ClipSynth::addSweep(b, 0.0, 0.9, 90.0, 30.0, 1.0f);
-  s.addNoise(b, 0.0, 0.12, 0.7f, 1200.0);
-  ClipSynth::envelope(b, 0.0, 0.9, 0.003, 0.25);
-  ClipSynth::normalise(b, 0.95f);
+  Buf b = ClipSynth::silence(1.3);
+  ClipSynth::addSweep(b, 0.0, 1.3, 75.0, 24.0, 1.0f);
+  ClipSynth::addSweep(b, 0.0, 0.35, 180.0, 60.0, 0.6f);
+  s.addNoise(b, 0.0, 0.09, 1.0f, 6000.0);
+  s.addNoise(b, 0.0, 0.25, 0.6f, 900.0);
+  ClipSynth::envelope(b, 0.0, 1.3, 0.002, 0.35);
+  Buf fall = ClipSynth::silence(0.4);
+  ClipSynth::addSweep(fall, 0.0, 0.4, 95.0, 35.0, 0.9f);
+  s.addNoise(fall, 0.0, 0.08, 0.7f, 1400.0);
+  ClipSynth::envelope(fall, 0.0, 0.4, 0.002, 0.09);
+  ClipSynth::mixInto(b, fall, 0.42, 0.7f);
+  ClipSynth::normalise(b, 1.0f);
+  return b;
+}
+
+// Where a blow lands, one sound per attack: a low glide (the body) under a burst of noise (the
+// glove), heavier and darker from the jab to the kick.
+Buf impact(ClipSynth& s, double seconds, double f0, double f1, double noiseSeconds, double cutoff, float peak) {
+  Buf b = ClipSynth::silence(seconds);
+  ClipSynth::addSweep(b, 0.0, seconds, f0, f1, 0.9f);
+  s.addNoise(b, 0.0, noiseSeconds, 0.8f, cutoff);
+  ClipSynth::envelope(b, 0.0, seconds, 0.001, seconds * 0.25);
+  ClipSynth::normalise(b, peak);
+  return b;
+}
+Buf impactJab(ClipSynth& s) { return impact(s, 0.10, 280.0, 130.0, 0.025, 6500.0, 0.34f); }
+Buf impactCross(ClipSynth& s) { return impact(s, 0.15, 210.0, 75.0, 0.04, 5500.0, 0.42f); }
+Buf impactHook(ClipSynth& s) {
+  Buf b = impact(s, 0.18, 170.0, 58.0, 0.06, 3500.0, 0.46f);
+  ClipSynth::addTone(b, 0.0, 0.012, 1400.0, 0.25f);  // the crack of a round blow
+  return b;
+}
+Buf impactUppercut(ClipSynth& s) { return impact(s, 0.2, 150.0, 48.0, 0.05, 2800.0, 0.46f); }
+Buf impactKick(ClipSynth& s) { return impact(s, 0.27, 115.0, 38.0, 0.09, 1500.0, 0.5f); }
+Buf impactKnee(ClipSynth& s) { return impact(s, 0.24, 95.0, 34.0, 0.06, 1100.0, 0.5f); }
+
+// The crowd on its feet at a knockdown: bands of noise that swell and die away over two seconds.
+Buf crowdCheer(ClipSynth& s) {
+  const double len = 2.6;
+  Buf b = ClipSynth::silence(len);
+  s.addNoise(b, 0.0, len, 1.0f, 700.0);
+  s.addNoise(b, 0.0, len, 0.7f, 1600.0);
+  s.addNoise(b, 0.0, len, 0.35f, 3800.0);
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / ClipSynth::kRate;
+    const double swell = t < 0.35 ? t / 0.35 : std::exp(-(t - 0.35) / 0.8);
+    b[i] *= static_cast<float>(swell * (0.85 + 0.15 * std::sin(6.283185307 * 5.0 * t)));
+  }
+  ClipSynth::fade(b, 0.0, 0.05);
+  ClipSynth::normalise(b, 0.6f);
   return b;
 }
 
@@ -229,6 +275,10 @@ const Recipe kRecipes[] = {
     {"click", click, false},   {"buzzer", buzzer, false}, {"grunt", grunt, false},
     {"clank", clank, false},   {"combo", combo, false},   {"menuMusic", menuMusic, true},
     {"boutMusic", boutMusic, true},
+    {"impactJab", impactJab, false},   {"impactCross", impactCross, false},
+    {"impactHook", impactHook, false}, {"impactUppercut", impactUppercut, false},
+    {"impactKick", impactKick, false}, {"impactKnee", impactKnee, false},
+    {"crowdCheer", crowdCheer, false},
 };
 
 AudioClip make(std::size_t recipe, std::uint32_t seed) {

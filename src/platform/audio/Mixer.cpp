@@ -123,8 +123,8 @@ void Mixer::mix(float* out, int frames) {
 
   std::fill(out, out + frames, 0.0f);
   const float master = master_.load();
-  const float musicGain = music_.load() * master;
-  const float effectsGain = effects_.load() * master;
+  const float musicGain = music_.load() * master * kHeadroom;
+  const float effectsGain = effects_.load() * master * kHeadroom;
   const std::size_t n = static_cast<std::size_t>(frames);
   for (auto& v : voices_) {
     const float g = v.volume * (v.bus == Bus::Music ? musicGain : effectsGain);
@@ -154,7 +154,7 @@ void Mixer::mix(float* out, int frames) {
                                                          (!v.loop && v.position >= v.clip->samples.size()));
                                }),
                 voices_.end());
-  for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  limiter_.process(out, frames);
   mixed_.fetch_add(n);
   active_.store(static_cast<int>(voices_.size()));
 }

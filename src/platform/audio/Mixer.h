@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Limiter.h"
 
 namespace kb {
 
@@ -46,7 +47,12 @@ class Mixer {
   // system never reuses one); other commands keep their order.
   void dropUnheard(const std::function<bool(std::uint64_t)>& sounding);
 
-  // Audio thread: writes `frames` mono samples (overwriting `out`), clipped to -1..1.
+  // The sum of the voices is taken down by this much before the master's limiter, so that a few
+  // sounds at once still pass untouched and only a pile-up is limited.
+  static constexpr float kHeadroom = 0.6f;
+
+  // Audio thread: writes `frames` mono samples (overwriting `out`): the voices' sum with headroom,
+  // through the limiter, so no sample exceeds Limiter::kCeiling.
   void mix(float* out, int frames);
   void mixInt16(std::int16_t* out, int frames);
 
@@ -83,6 +89,7 @@ class Mixer {
   std::vector<Command> working_;  // mixing thread only
   std::vector<Voice> voices_;     // mixing thread only
   std::vector<float> scratch_;    // mixing thread only
+  Limiter limiter_;               // mixing thread only
   std::atomic<float> master_{1.0f};
   std::atomic<float> music_{1.0f};
   std::atomic<float> effects_{1.0f};

@@ -8,6 +8,7 @@
 #include "platform/anim/ClipAnimation.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/replay/ReplayTracked.h"
 
 namespace kb {
 
@@ -118,6 +119,7 @@ void ReplayRecording::track(GameObject& object, bool rigged, int every) {
     std::function<void(GameObject&, const std::string&)> walk = [&](GameObject& o, const std::string& prefix) {
       for (const auto& c : o.children()) {
         if (t.bones.size() >= kMaxBones) return;
+        if (c->getComponent<ReplayTracked>()) continue;  // recorded on its own
         const std::string path = prefix.empty() ? c->name : prefix + "/" + c->name;
         t.bonePaths.push_back(path);
         t.bones.emplace_back(c.get());
@@ -136,6 +138,17 @@ void ReplayRecording::discover(Scene& scene) {
     if (!insideCharacter(c->gameObject())) track(c->gameObject(), true, kPropEvery);
   for (RigidBody* b : scene.findComponents<RigidBody>(true))
     if (!insideCharacter(b->gameObject())) track(b->gameObject(), false);
+  discoverTracked();
+}
+
+void ReplayRecording::discoverTracked() {
+  // From the first frame they are seen: a burst of sparks lasts less than a scan's interval.
+  for (ReplayTracked* r : ReplayTracked::live()) {
+    GameObject& o = r->gameObject();
+    if (!o.activeInHierarchy()) continue;
+    track(o, false);
+    if (auto it = byObject_.find(&o); it != byObject_.end()) tracks_[it->second].effect = true;
+  }
 }
 
 void ReplayRecording::sample(double time) {

@@ -5,8 +5,9 @@
 // stays flat however long a bout runs.
 //
 // What is recorded: rigged characters (objects with an Animator, and props driven by a
-// ClipAnimation) with every descendant as a bone, and other moving objects (objects with a
-// RigidBody that are not part of a character). New objects are found by discover().
+// ClipAnimation) with every descendant as a bone, other moving objects (objects with a RigidBody
+// that are not part of a character), and objects marked ReplayTracked (impact flashes and sparks),
+// by world placement, even inside a character. New objects are found by discover().
 //
 // Kept small: a rotation takes 4 bytes (the three smallest components of the unit quaternion in
 // 10 bits each), bones keep their rest offsets so only their local rotations are stored, and props
@@ -55,6 +56,7 @@ struct ReplayTrack {
   std::string name;
   std::string templateName;  // the template the object was copied from, when known
   bool rigged = false;
+  bool effect = false;  // marked ReplayTracked: recorded from when it shows
   bool inUse = false;
   int every = 1;  // sampled in every n-th frame (props: every third)
   std::vector<std::string> bonePaths;  // relative to the object
@@ -69,6 +71,9 @@ class ReplayRecording {
   void clear();
   // Starts recording the objects of `scene` that are not recorded yet.
   void discover(Scene& scene);
+  // Starts recording the shown objects marked ReplayTracked that are not recorded yet (cheap: for
+  // every frame).
+  void discoverTracked();
   // Starts recording one object (as a character with its bones when `rigged`), in every
   // `every`-th frame.
   void track(GameObject& object, bool rigged, int every = 1);

@@ -6,10 +6,21 @@
 #include "platform/anim/Shape.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneBuilder.h"
+#include "platform/replay/ReplayTracked.h"
 
 namespace kb {
 namespace {
 constexpr double kScanInterval = 1.0;  // how soon a newly created object starts to be recorded
+// The slow motion: a third of the pace from a second before the moment to half a second after.
+constexpr double kSlowBefore = 1.0, kSlowAfter = 0.5, kSlowPace = 1.0 / 3.0;
+
+// What a character's copy leaves out: the parts recorded on their own.
+void hideTrackedParts(GameObject& o) {
+  for (const auto& c : o.children()) {
+    if (c->getComponent<ReplayTracked>()) c->setActive(false);
+    else hideTrackedParts(*c);
+  }
+}
 }
 
 ReplayService::ReplayService(Engine& engine, double seconds, int samplesPerSecond)
@@ -24,8 +35,13 @@ ReplayService* ReplayService::current() {
   return e ? e->system<ReplayService>() : nullptr;
 }
 
-void ReplayService::requestPlayback() {
-  if (ReplayService* r = current()) r->beginPlayback();
+void ReplayService::requestPlayback(double slowAround) {
+  if (ReplayService* r = current()) r->beginPlayback(slowAround);
+}
+
+double ReplayService::paceAt(double t, double slowAround) {
+  if (slowAround < 0.0) return 1.0;
+  return t >= slowAround - kSlowBefore && t <= slowAround + kSlowAfter ? kSlowPace : 1.0;
 }
 
 void ReplayService::registerTemplate(GameObject* tmpl) {
@@ -61,10 +77,12 @@ GameObject* ReplayService::ghostSource(const ReplayTrack& track) const {
   if (track.rigged)
     for (GameObject* t : all)
       if (t->getComponent<Animator>()) return t;
+  // An effect copied from one of the scene's templates (a burst of sparks) that is gone by now.
+  if (!track.templateName.empty()) return engine_.scene().templateNamed(track.templateName);
   return nullptr;
 }
 
-void ReplayService::beginPlayback() {
+void ReplayService::beginPlayback(double slowAround) {
   endPlayback();
   ++begun_;
   clip_ = recording_;
@@ -72,6 +90,7 @@ void ReplayService::beginPlayback() {
   view_.playing = true;
   view_.time = 0.0;
   view_.length = clip_.duration();
+  view_.slowAround = slowAround;
   cursor_ = 0;
   begunFrame_ = engine_.time().frame;
   viewOfTrack_.assign(clip_.tracks().size(), -1);
@@ -81,13 +100,21 @@ void ReplayService::beginPlayback() {
     viewOfTrack_[i] = static_cast<int>(view_.objects.size());
     ReplayObjectView v;
     v.name = t.name;
+    v.effect = t.effect;
     v.live = t.object;
     v.bonePaths = t.bonePaths;
     v.boneRotations.assign(t.bonePaths.size(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
     std::vector<GameObject*> bones(t.bonePaths.size(), nullptr);
+    for (std::size_t f = 0; f < clip_.frameCount(); ++f)
+      if (clip_.find(f, i)) {
+        v.since = clip_.frame(f).time;
+        break;
+      }
     if (GameObject* source = ghostSource(t)) {
       ghosts_.push_back(SceneBuilder::copy(*source, nullptr));
       v.ghost = ghosts_.back().get();
+      v.ghost->setActive(true);  // a template is kept hidden; the recording says when it shows
+      if (t.rigged) hideTrackedParts(*v.ghost);
       for (std::size_t b = 0; b < t.bonePaths.size(); ++b) bones[b] = v.ghost->child(t.bonePaths[b]);
     }
     ghostBones_.push_back(std::move(bones));
@@ -112,6 +139,17 @@ void collectShown(const GameObject& o, std::vector<const Shape*>& out) {
   for (const auto& c : o.children()) collectShown(*c, out);
 }
 }  // namespace
+
+std::vector<ParticleSystem::Spark> ReplayService::ghostSparks() const {
+  std::vector<ParticleSystem::Spark> out;
+  if (!view_.playing) return out;
+  for (const auto& v : view_.objects) {
+    if (!v.ghost || !v.present || !v.active) continue;
+    for (const ParticleSystem* ps : v.ghost->getComponentsInChildren<ParticleSystem>(true))
+      for (const ParticleSystem::Spark& s : ps->sparks()) out.push_back(s);
+  }
+  return out;
+}
 
 std::vector<const Shape*> ReplayService::ghostShapes() const {
   std::vector<const Shape*> out;
@@ -175,6 +213,12 @@ void ReplayService::pose() {
     if (v.ghost) {
       v.ghost->transform().localPosition = v.position;
       v.ghost->transform().localRotation = v.rotation;
+      // A burst of sparks as it was that long after it began.
+      for (ParticleSystem* ps : v.ghost->getComponentsInChildren<ParticleSystem>(true)) {
+        if (!ps->playOnAwake) continue;
+        ps->play();
+        ps->advance(static_cast<float>(at - v.since));
+      }
       const auto& bones = ghostBones_[static_cast<std::size_t>(vi)];
       for (std::size_t k = 0; k < n; ++k)
         if (bones[k]) bones[k]->transform().localRotation = v.boneRotations[k];
@@ -189,13 +233,16 @@ void ReplayService::animate(double dt) {
     nextScanAt_ = now + kScanInterval;
   }
   if (now + 1e-9 >= nextSampleAt_) {
+    recording_.discoverTracked();
     recording_.sample(now);
     const double interval = 1.0 / recording_.samplesPerSecond();
     nextSampleAt_ += interval;
     if (nextSampleAt_ <= now) nextSampleAt_ = now + interval;  // after a long frame, don't catch up
   }
   if (!view_.playing || engine_.time().frame == begunFrame_) return;
-  view_.time += dt;
+  const double pace = paceAt(clip_.frame(0).time + view_.time, view_.slowAround);
+  view_.slowNow = pace < 1.0;
+  view_.time += dt * pace;
   if (view_.time > view_.length + 1e-9) {
     endPlayback();
     return;

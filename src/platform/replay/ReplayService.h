@@ -6,7 +6,9 @@
 //   if (auto* r = ReplayService::current()) r->playback();   // what the frontend and tests read
 //
 // beginPlayback() takes what the recording holds at that moment and shows its first frame at
-// once; playback then advances with game time (it pauses with the game). A request during a
+// once; playback then advances with game time (it pauses with the game). Given the scene time of
+// a moment to dwell on (the knockdown that decided a bout), the playback slows to a third of the
+// pace around it: the live game's clock is not touched. A request during a
 // playback starts it again from the start of the recording as it is then. When the last frame
 // has been shown the playback ends and the view is live again. Loading a scene ends a playback.
 //
@@ -16,12 +18,15 @@
 // hides(object) is true and draw ghostShapes() as well. A ghost is an inert copy (no behaviours
 // run, no physics) of the recorded object, or, when that object no longer exists, of a
 // registered template of the same name (or of the template it was copied from; for a character,
-// of the first registered character template). Its root and bones are posed to the recording at
-// the playback time; its activeInHierarchy reads false, so the renderer uses `active` instead.
+// of the first registered character template, or of the scene's template of that name). Its root
+// and bones are posed to the recording at the playback time; its activeInHierarchy reads false, so
+// the renderer uses `active` instead. The sparks of a posed copy's particle systems are those of
+// its recorded time (ghostSparks()): live sparks are not part of the playback.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/anim/ParticleSystem.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/replay/ReplayRecording.h"
@@ -36,17 +41,21 @@ struct ReplayObjectView {
   Handle<GameObject> live;        // the recorded object, while it exists
   GameObject* ghost = nullptr;    // the posed copy to draw; nullptr when nothing to copy from
   bool present = false;           // recorded at the playback time
+  bool effect = false;            // a flash or sparks, recorded only while it showed
   bool active = false;
   Vec3 position{0.0f};            // world placement
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   std::vector<std::string> bonePaths;  // relative to the object
   std::vector<Quat> boneRotations;     // local, one per bone path
+  double since = 0.0;                  // scene time of its first recorded frame in the playback
 };
 
 struct ReplayPlayback {
   bool playing = false;
   double time = 0.0;    // seconds into the playback
-  double length = 0.0;  // seconds the playback lasts
+  double length = 0.0;  // seconds of recording the playback covers
+  double slowAround = -1.0;  // scene time the playback slows down around (none when negative)
+  bool slowNow = false;      // playing at the slow pace at this moment
   std::vector<ReplayObjectView> objects;
 };
 
@@ -58,13 +67,16 @@ class ReplayService : public EngineSystem {
   // The running engine's replay service, if one is installed.
   static ReplayService* current();
   // Begins playback from the start on the running engine's service; nothing without one.
-  static void requestPlayback();
+  static void requestPlayback(double slowAround = -1.0);
 
   // A template playback may copy when a recorded object no longer exists (this scene only).
   void registerTemplate(GameObject* tmpl);
   std::vector<GameObject*> templates() const;
 
-  void beginPlayback();
+  // `slowAround`: the scene time of a moment to show in slow motion (negative: none).
+  void beginPlayback(double slowAround = -1.0);
+  // How fast the playback runs through the recording at recorded scene time `t`.
+  static double paceAt(double t, double slowAround);
   // Ends a running playback at once: the view returns to live play (a player's skip).
   void skipPlayback() { endPlayback(); }
   bool playing() const { return view_.playing; }
@@ -73,6 +85,8 @@ class ReplayService : public EngineSystem {
   bool hides(const GameObject& object) const;
   // The shapes of the posed ghosts that are shown at the playback time.
   std::vector<const Shape*> ghostShapes() const;
+  // The sparks of the posed copies at the playback time.
+  std::vector<ParticleSystem::Spark> ghostSparks() const;
   std::size_t playbacksBegun() const { return begun_; }
 
   const ReplayRecording& recording() const { return recording_; }

@@ -4,5 +4,5 @@
 #include "platform/replay/ReplayService.h"
 
 namespace kb {
-void connectRefereeReplay() { ReplayRequests::hook = [] { ReplayService::requestPlayback(); }; }
+void connectRefereeReplay() { ReplayRequests::hook = [](double slowAround) { ReplayService::requestPlayback(slowAround); }; }
 }  // namespace kb

@@ -363,7 +363,7 @@ TEST(RefereeBout, OnlyTheFirstKindIsSentBack) {
 TEST(RefereeBout, ReplayRequestsReachTheConnectedService) {
   Match m;
   std::vector<double> served;
-  ReplayRequests::hook = [&served] { served.push_back(Time::time()); };
+  ReplayRequests::hook = [&served](double) { served.push_back(Time::time()); };
   m.at(1.0);
   m.opponentDown();
   m.at(4.0);

@@ -19,6 +19,9 @@ namespace {
 
 // A clip whose every sample is distinct and non-zero, so the mixer output shows which sample of
 // the clip sounds where.
+// The mix takes every voice down by the master's headroom.
+constexpr float kH = Mixer::kHeadroom;
+
 AudioClip ramp(const std::string& name, std::size_t length, bool music = false) {
   AudioClip c;
   c.name = name;
@@ -71,7 +74,7 @@ TEST_F(AudioSystemTest, DelayedPlayStartsExactlyThatManySamplesLate) {
       out.insert(out.end(), b.begin(), b.end());
     }
     ASSERT_EQ(firstSound(out), static_cast<int>(delay));
-    for (int k = 0; k < 600; ++k) ASSERT_FLOAT_EQ(out[delay + k], 0.001f * (k + 1)) << "clip sample " << k;
+    for (int k = 0; k < 600; ++k) ASSERT_FLOAT_EQ(out[delay + k], kH * 0.001f * (k + 1)) << "clip sample " << k;
     EXPECT_EQ(out[delay + 600], 0.0f);  // and nothing after the clip
   }
 }
@@ -79,11 +82,11 @@ TEST_F(AudioSystemTest, DelayedPlayStartsExactlyThatManySamplesLate) {
 TEST_F(AudioSystemTest, PlayWhilePlayingRestartsFromTheBeginning) {
   src->play();
   auto first = mix(100);
-  EXPECT_FLOAT_EQ(first[99], 0.1f);
+  EXPECT_FLOAT_EQ(first[99], kH * 0.1f);
   src->play();
   auto second = mix(100);
-  EXPECT_FLOAT_EQ(second[0], 0.001f);  // the clip's first sample again, and only one voice
-  EXPECT_FLOAT_EQ(second[99], 0.1f);
+  EXPECT_FLOAT_EQ(second[0], kH * 0.001f);  // the clip's first sample again, and only one voice
+  EXPECT_FLOAT_EQ(second[99], kH * 0.1f);
   EXPECT_TRUE(src->isPlaying());
   auto ev = audio->takeEvents();
   ASSERT_EQ(ev.size(), 2u);
@@ -153,13 +156,13 @@ TEST_F(AudioSystemTest, VoicesSumWithTheirVolumesAndBuses) {
   src->play();
   music->play(10);
   auto out = mix(20);
-  EXPECT_FLOAT_EQ(out[5], 0.006f * 0.8f);
-  EXPECT_FLOAT_EQ(out[15], 0.016f * 0.8f + 0.006f * 0.5f * 0.5f * 0.8f);
+  EXPECT_FLOAT_EQ(out[5], kH * 0.006f * 0.8f);
+  EXPECT_FLOAT_EQ(out[15], kH * (0.016f * 0.8f + 0.006f * 0.5f * 0.5f * 0.8f));
 
   src->volume = 0.0f;  // reaches the mixer in the next animation phase
   t.step();
   out = mix(1);
-  EXPECT_FLOAT_EQ(out[0], 0.011f * 0.5f * 0.5f * 0.8f);
+  EXPECT_FLOAT_EQ(out[0], kH * 0.011f * 0.5f * 0.5f * 0.8f);
 }
 
 TEST_F(AudioSystemTest, HidingOrDestroyingTheObjectStopsItsSound) {
@@ -197,7 +200,7 @@ TEST_F(AudioSystemTest, PlayOnAwakeStartsOncePerShowing) {
 
 TEST_F(AudioSystemTest, ClipAtAPointPlaysOnceAndUnknownClipsAreSilent) {
   AudioSource::playClipAtPoint("short", Vec3(1, 2, 3), 1.0f);
-  EXPECT_FLOAT_EQ(mix(4410)[0], 0.001f);
+  EXPECT_FLOAT_EQ(mix(4410)[0], kH * 0.001f);
   t.run(0.2);
   auto ev = audio->takeEvents();
   ASSERT_EQ(ev.size(), 2u);

@@ -55,10 +55,12 @@ TEST(ReplayMatchScene, PlaybackPosesTheFightersAndTheCrowdThroughout) {
   run(*engine, 10.0);
   replay->beginPlayback();
   ASSERT_TRUE(replay->playing());
-  // Every frame of the playback shows every recorded object (the crowd is held by fewer frames).
+  // Every frame of the playback shows every recorded object (the crowd is held by fewer frames);
+  // impact flashes and sparks show only in the frames that saw them.
   int frames = 0;
   while (replay->playing()) {
     for (const auto& v : replay->playback().objects) {
+      if (v.effect) continue;
       ASSERT_TRUE(v.present) << v.name << " at " << replay->playback().time;
       ASSERT_NE(v.ghost, nullptr) << v.name;
     }
