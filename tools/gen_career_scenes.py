@@ -115,9 +115,11 @@ def rig_children(rig, looks, extras):
 
 
 def limb(tag, layer, radius=0.17, center=(0, -0.12, 0)):
+    # A striking limb enters a hit zone at most once per swing: the animator switches it on only in
+    # the states it strikes in (the controllers' "strikes"), and it enters each zone once while on.
     return {"tag": tag, "components": [
         {"type": "Collider", "shape": "sphere", "radius": radius, "center": list(center), "isTrigger": True,
-         "layer": layer}]}
+         "entersOnce": True, "layer": layer}]}
 
 
 def hit_zone(behaviour, layer):
@@ -571,7 +573,7 @@ def hud_sets():
 
 def opponent_speed(n):
     """Later opponents move and strike faster: from 0.9 of the clips' pace in match 1 to 1.2 in 16."""
-    return round(0.9 + 0.02 * (n - 1), 3)
+    return round(0.85 + 0.025 * (n - 1), 3)
 
 
 def match_scene(n):
@@ -782,6 +784,11 @@ def opponent_clips():
     return out
 
 
+# The limb each opponent strike lands with: only it is live during the strike, and no limb is live
+# while the opponent walks, stands or reacts.
+STRIKE_LIMBS = {"crosspunch": "rFist", "hook": "lFist", "HKick": "rFoot", "roundKick": "rFoot", "RKick": "rFoot",
+                "Rkick": "rFoot", "Knee": "rFoot"}
+
 STRIKE_CLIPS = {"crosspunch": "opponent_cross", "hook": "opponent_hook", "HKick": "opponent_high_kick",
                 "roundKick": "opponent_round_kick", "RKick": "opponent_round_kick", "Rkick": "opponent_round_kick",
                 "Knee": "opponent_knee"}
@@ -796,12 +803,20 @@ PRIORITY = {
 }
 
 
+COMMIT = {1: 0.3, 3: 0.15, 2: 0.0, 4: 0.0}  # clip seconds into a strike after which a blow no longer stops it
+REACTION_STATES = ("Reaction", "headHit", "headhit", "Stomach", "stomach")
+KNOCKDOWN_UP = 1.6  # clip seconds of the knockdown after which kind 1 may get up into its walk-back
+RETREAT_THEN_KNEE = 0.4  # clip seconds of kind 3's retreat before it may knee instead
+
+
 def opponent_controller(kind):
     src = KIND[kind]["controller"]
     c = load_json("controllers", src)
     for st in c["states"]:
         if st["name"] in STRIKE_CLIPS:
             st["clip"] = STRIKE_CLIPS[st["name"]]
+        if st["name"] in STRIKE_LIMBS:
+            st["strikes"] = [STRIKE_LIMBS[st["name"]]]
         if st["name"] == "HKick" and kind == 4:
             st["clip"] = "opponent_long_kick"  # this class kicks from 2.9 units
         if st["name"] == "forward" and kind == 1:
@@ -815,12 +830,33 @@ def opponent_controller(kind):
     from_idle.sort(key=lambda t: order.get(t["trigger"], len(order)))
     if kind != 1:
         # The other classes keep choosing while they walk: the walk ends in the strike that is in
-        # range, not on the "Idle" that follows every step of the approach.
-        rest = [t for t in rest if not (t["from"] == "forward" and t["to"] == "Idle")]
+        # range, not on the "Idle" that follows every step of the approach. Their walk loops by
+        # itself, so it has no transition on its own trigger: the second class asks for "forward"
+        # in every frame once its bout has run ten seconds, and a walk that consumed its own trigger
+        # first would never strike, react or fall again.
+        rest = [t for t in rest if not (t["from"] == "forward" and t["to"] in ("Idle", "forward"))]
         for trig in PRIORITY[kind]:
             if trig in ("forward", "turn") or trig not in names:
                 continue
             rest.append({"from": "forward", "to": trig, "trigger": trig, "fade": 0.06})
+    if kind == 1:
+        # The referee sends the first class back after every knockdown that does not end the bout;
+        # it gets up into that walk-back rather than standing first, when its own step would
+        # clear the call before the animation saw it.
+        rest.append({"from": "knockedout", "to": "back", "trigger": "back", "fade": 0.2, "after": KNOCKDOWN_UP})
+    if kind == 3:
+        # The third class steps back when the player comes too close; if it is still in reach of its
+        # knee after a short retreat (the ropes behind it, the player following), it knees.
+        rest.append({"from": "back", "to": "Knee", "trigger": "Knee", "fade": 0.08, "after": RETREAT_THEN_KNEE})
+    # A strike, once committed, is finished: a blow taken after the commit counts but does not make
+    # the opponent flinch out of it (a player who only jabs cannot keep it from ever striking back).
+    # The strike state takes the reaction triggers as its own from then on, so they are used up
+    # there. The later kinds commit sooner.
+    reactions = sorted({t["trigger"] for t in trans if t["from"] == "any" and t["to"] in REACTION_STATES})
+    for st in c["states"]:
+        if st["name"] in STRIKE_LIMBS:
+            rest += [{"from": st["name"], "to": st["name"], "trigger": r, "fade": 0.08, "after": COMMIT[kind]}
+                     for r in reactions]
     anys = [t for t in rest if t["from"] == "any"]
     others = [t for t in rest if t["from"] != "any"]
     c["transitions"] = anys + from_idle + others

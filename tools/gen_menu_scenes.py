@@ -269,7 +269,9 @@ def flex_clip():
 def training_fighter_controller():
     """The fighter's own states, plus the combo (jab, cross, hook in a row) and the curl."""
     base = load_json("controllers", "fighter.json")
-    states = [s for s in base["states"]]
+    # In training every limb stays live in every state (the curl lifts the fists into the bar), so
+    # the bout's striking limbs are not carried over.
+    states = [{k: v for k, v in s.items() if k != "strikes"} for s in base["states"]]
     transitions = [t for t in base["transitions"]]
     states += [
         {"name": "combo", "clip": "fighter_jab", "speed": 1.2, "exit": "combo2", "exitFade": 0.05},

@@ -340,6 +340,14 @@ Controller parseController(const Json& doc, const std::string& name, const std::
     s.exitTo = r.text("exit", std::string());
     s.exitFade = r.number("exitFade", 0.1f);
     if (s.exitFade < 0.0f) r.fail("exitFade", "must not be negative");
+    if (r.has("strikes")) {
+      const Json& bones = r.at("strikes");
+      if (!bones.is_array()) r.fail("strikes", "expected a list of bone names");
+      for (const Json& b : bones) {
+        if (!b.is_string() || b.get<std::string>().empty()) r.fail("strikes", "expected a list of bone names");
+        s.strikes.push_back(b.get<std::string>());
+      }
+    }
     c.states.push_back(std::move(s));
   }
   for (std::size_t i = 0; i < c.states.size(); ++i)

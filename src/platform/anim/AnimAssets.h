@@ -33,7 +33,11 @@
 // A transition from a state to itself is that state's own trigger: it is consumed without leaving
 // or restarting the state, ahead of every other transition, so a held control keeps its pose.
 // "after" (seconds of state time) holds a transition back until the state has played that long;
-// its trigger stays set meanwhile.
+// its trigger stays set meanwhile. On a state's own trigger it holds the state only from then on:
+// before, the trigger may take another transition.
+// A state's "strikes" names the bones that strike in it ("strikes": ["lFist"]): the trigger
+// colliders on those bones' objects (and on what they carry) are on while the state plays and off in every other state, so
+// a fist walked or held into a hit zone strikes nothing; a bone named in no state is left alone.
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,6 +136,7 @@ struct ControllerState {
   bool loop = false;
   std::string exitTo;  // empty: no exit transition
   float exitFade = 0.1f;
+  std::vector<std::string> strikes;  // bones whose trigger colliders are on in this state only
 };
 
 struct Transition {

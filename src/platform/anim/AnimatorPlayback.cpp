@@ -7,6 +7,7 @@
 #include "platform/core/Catalogue.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 
 namespace kb {
@@ -46,6 +47,10 @@ bool AnimatorPlayback::start(Animator& a, const Catalogue& catalogue) {
     Log::write("Animator on " + a.gameObject().path() + ": no bone objects named " + list);
   }
   last_ = bones_.rest();
+  strikeBones_.clear();
+  for (const auto& s : controller_->states)
+    for (const auto& b : s.strikes)
+      if (std::find(strikeBones_.begin(), strikeBones_.end(), b) == strikeBones_.end()) strikeBones_.push_back(b);
   failed_ = false;
   const int wanted = controller_->indexOf(a.currentState());
   enter(a, wanted >= 0 ? wanted : controller_->indexOf(controller_->entry), 0.0f);
@@ -65,7 +70,7 @@ void AnimatorPlayback::takeTransition(Animator& a) {
   const std::string& current = controller_->states[static_cast<std::size_t>(state_)].name;
   // The state's own trigger first: a held control keeps the state as it is.
   for (const auto& t : controller_->transitions)
-    if (t.from == current && t.to == current && a.isTriggerSet(t.trigger)) {
+    if (t.from == current && t.to == current && time_ >= t.after && a.isTriggerSet(t.trigger)) {
       a.consumeTrigger(t.trigger);
       return;
     }
@@ -110,10 +115,29 @@ void AnimatorPlayback::step(Animator& a, float dt, const Catalogue& catalogue) {
     applyRootMotion(a, move, yaw);
   }
 
+  armStrikes();
   bones_.sample(*clip, clipTime(*clip, time_, st->loop), work_);
   if (fadeWeight() < 1.0f) blendPose(from_, work_, fadeWeight());
   bones_.apply(work_);
   std::swap(last_, work_);
+}
+
+namespace {
+void switchTriggers(GameObject& o, bool on) {
+  for (const auto& c : o.components())
+    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->isTrigger) col->setEnabled(on);
+  for (const auto& child : o.children()) switchTriggers(*child, on);
+}
+}  // namespace
+
+// The striking limbs' trigger colliders (and those of what the limbs carry) are on in the states
+// they strike in, off elsewhere.
+void AnimatorPlayback::armStrikes() const {
+  if (strikeBones_.empty()) return;
+  const auto& strikes = controller_->states[static_cast<std::size_t>(state_)].strikes;
+  for (const auto& bone : strikeBones_)
+    if (GameObject* o = bones_.object(bone))
+      switchTriggers(*o, std::find(strikes.begin(), strikes.end(), bone) != strikes.end());
 }
 
 void AnimatorPlayback::applyRootMotion(Animator& a, const Vec3& ownMove, float yawDegrees) {

@@ -27,6 +27,7 @@ class AnimatorPlayback {
   void enter(Animator& animator, int state, float fade);
   void takeTransition(Animator& animator);
   void applyRootMotion(Animator& animator, const Vec3& ownMove, float yawDegrees);
+  void armStrikes() const;
 
   std::string loadedController_;
   std::string loadedRig_;
@@ -35,6 +36,7 @@ class AnimatorPlayback {
   std::shared_ptr<const Rig> rig_;
   std::vector<std::shared_ptr<const Clip>> clips_;  // per state
   PoseBinding bones_;
+  std::vector<std::string> strikeBones_;  // bones that strike in some state
   int state_ = -1;
   float time_ = 0.0f;
   float fadeTotal_ = 0.0f;

@@ -103,4 +103,9 @@ float clipTime(const Clip& clip, float t, bool looping) {
   return std::clamp(t, 0.0f, clip.length);
 }
 
+GameObject* PoseBinding::object(const std::string& bone) const {
+  auto n = std::find(names_.begin(), names_.end(), bone);
+  return n == names_.end() ? nullptr : objects_[static_cast<std::size_t>(n - names_.begin())].get();
+}
+
 }  // namespace kb

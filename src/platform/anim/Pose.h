@@ -32,6 +32,8 @@ class PoseBinding {
   void apply(const Pose& pose) const;
   // Reads the bones' local transforms as they are now.
   Pose current() const;
+  // The object bound to a bone name; nullptr when it is missing or gone.
+  GameObject* object(const std::string& bone) const;
 
  private:
   const std::vector<int>& tracksOf(const Clip& clip);

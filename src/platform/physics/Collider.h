@@ -6,6 +6,8 @@
 // A trigger (isTrigger) reports every collider that begins to overlap it to the behaviours on its
 // object (onTriggerEnter), once per entry. A solid collider blocks rigid bodies and root motion.
 // `layer` names the collision layer; which layers meet is scene data (CollisionLayers).
+// A collider with `entersOnce` enters each trigger at most once while it stays switched on: a
+// striking fist that passes through a hit zone and back in one swing is one entry.
 // Sizes are in the object's own space and follow its scale: a box takes `size` times the scale,
 // a sphere `radius` times the largest scale, a capsule `height` times the scale along `direction`
 // and `radius` times the larger of the two other scales.
@@ -30,6 +32,7 @@ class Collider : public Component {
   float height = 2.0f;        // capsule, end to end, along `direction`
   int direction = 1;          // capsule axis: 0 = X, 1 = Y, 2 = Z
   bool isTrigger = false;
+  bool entersOnce = false;
   std::string layer = "Default";
 
   bool enabled() const { return enabled_; }
@@ -46,6 +49,7 @@ class Collider : public Component {
         .field("height", &Collider::height)
         .field("direction", &Collider::direction)
         .field("isTrigger", &Collider::isTrigger)
+        .field("entersOnce", &Collider::entersOnce)
         .field("layer", &Collider::layer)
         .field("enabled", &Collider::enabled_);
   }

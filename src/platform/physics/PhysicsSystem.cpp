@@ -91,6 +91,7 @@ void PhysicsSystem::remove(Collider& c) {
   if (v->inWorld) world_->dynamics.removeCollisionObject(&v->object);
   const std::uint64_t order = v->order;
   std::erase_if(inside_, [order](const auto& p) { return p.first == order || p.second == order; });
+  std::erase_if(spent_, [order](const auto& p) { return p.first == order || p.second == order; });
   volumeOf_.erase(it);
   volumes_.erase(order);
 }
@@ -100,6 +101,7 @@ void PhysicsSystem::leaveAll(const Collider& c) {
   if (it == volumeOf_.end()) return;
   const std::uint64_t order = it->second->order;
   std::erase_if(inside_, [order](const auto& p) { return p.first == order || p.second == order; });
+  std::erase_if(spent_, [order](const auto& p) { return p.second == order; });
 }
 
 void PhysicsSystem::add(RigidBody& b) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -87,6 +88,8 @@ class PhysicsSystem : public EngineSystem {
   // Overlapping (trigger order, other order) pairs as of the latest step, sorted.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> inside_;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> entered_;
+  // (trigger, other) pairs an `entersOnce` collider has entered since it was last switched on.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> spent_;
 };
 
 }  // namespace kb

@@ -47,6 +47,11 @@ void PhysicsSystem::collectEntries() {
   entered_.clear();
   std::set_difference(now.begin(), now.end(), inside_.begin(), inside_.end(), std::back_inserter(entered_));
   inside_ = std::move(now);
+  std::erase_if(entered_, [this](const auto& pair) {
+    auto other = volumes_.find(pair.second);
+    if (other == volumes_.end() || !other->second->collider->entersOnce) return false;
+    return !spent_.insert(pair).second;
+  });
 }
 
 void PhysicsSystem::deliver() {

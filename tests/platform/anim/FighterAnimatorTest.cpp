@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AnimTestSupport.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 
 namespace kb {
@@ -44,6 +45,48 @@ class FighterAnimatorTest : public ::testing::Test {
   Scene* scene = nullptr;
   Fighter f;
 };
+
+// The fists and the kicking foot strike only in their attacks: their trigger colliders (and what
+// the limb carries) are off while the fighter stands, walks or guards, on through the swing.
+TEST_F(FighterAnimatorTest, StrikingLimbsAreLiveOnlyInTheirAttacks) {
+  auto trigger = [&](GameObject* at) {
+    Collider* c = at->addComponent<Collider>();
+    c->isTrigger = true;
+    return c;
+  };
+  Collider* lFist = trigger(f.bone("lFist"));
+  Collider* glove = trigger(scene->createObject("Glove", f.bone("lFist")));
+  Collider* rFist = trigger(f.bone("rFist"));
+  Collider* rFoot = trigger(f.bone("rFoot"));
+  Collider* head = trigger(f.bone("head"));  // strikes in no state: left alone
+  auto live = [&] { return std::vector<bool>{lFist->enabled(), glove->enabled(), rFist->enabled(), rFoot->enabled()}; };
+  t.step();
+  EXPECT_EQ(live(), (std::vector<bool>{false, false, false, false}));
+  for (const char* held : {"forward", "block"}) {
+    drive(*f.anim, held);
+    t.step();
+    EXPECT_EQ(live(), (std::vector<bool>{false, false, false, false})) << held;
+  }
+  struct Case {
+    const char* attack;
+    std::vector<bool> during;
+  };
+  for (const Case& c : {Case{"jab", {true, true, false, false}}, Case{"jabcross", {false, false, true, false}},
+                        Case{"roundKick", {false, false, false, true}}}) {
+    f.anim->setCurrentState("Idle");
+    drive(*f.anim, "");
+    t.step();
+    f.anim->setTrigger(c.attack);
+    f.anim->resetTrigger("Idle");
+    t.step();
+    ASSERT_EQ(f.anim->currentState(), c.attack);
+    EXPECT_EQ(live(), c.during) << c.attack;
+    t.run(1.0);
+    EXPECT_EQ(f.anim->currentState(), "Idle");
+    EXPECT_EQ(live(), (std::vector<bool>{false, false, false, false})) << "after " << c.attack;
+  }
+  EXPECT_TRUE(head->enabled());
+}
 
 TEST_F(FighterAnimatorTest, HeldWalkMovesAlongOwnAxesAndStopsOnIdle) {
   struct Case {

@@ -152,6 +152,33 @@ TEST_F(Trigger, SwitchedBackOnWhileInsideEntersAnew) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"Zone<-Fist", "Zone<-Fist", "Zone<-Fist"}));
 }
 
+// A striking limb enters each zone once while it stays switched on, however often its swing takes
+// it in and out; switched off and on again (the next swing) it may enter once more.
+TEST_F(Trigger, AColliderThatEntersOnceCountsOncePerSwitchOn) {
+  zone("Zone", Vec3(0.0f));
+  zone("Other", Vec3(0.0f, 5.0f, 0.0f));
+  GameObject* fist = object("Fist", Vec3(-3.0f, 0.0f, 0.0f));
+  Collider* c = sphere(fist, 0.25f);
+  c->entersOnce = true;
+  auto swing = [&](float y) {
+    for (float x : {0.0f, 3.0f, 0.0f, -3.0f}) {
+      fist->transform().localPosition = Vec3(x, y, 0.0f);
+      t.step();
+    }
+  };
+  swing(0.0f);
+  swing(0.0f);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Zone<-Fist"}));
+  swing(5.0f);  // another zone is a zone of its own
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Zone<-Fist", "Other<-Fist"}));
+  c->setEnabled(false);
+  t.step();
+  c->setEnabled(true);
+  swing(0.0f);
+  swing(0.0f);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Zone<-Fist", "Other<-Fist", "Zone<-Fist"}));
+}
+
 TEST_F(Trigger, EnterOrderFollowsRegistrationNotNames) {
   // Created in this order: Zone B, Zone A, then the movers Y, X, all overlapping in one step.
   zone("ZoneB", Vec3(0.0f), Vec3(0.5f, 1.0f, 1.0f));
