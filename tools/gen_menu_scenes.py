@@ -423,10 +423,11 @@ def world1():
         col, row = index % GRID_COLUMNS, index // GRID_COLUMNS
         return (col * (CELL[0] + GAP[0]), -row * (CELL[1] + GAP[1]))
 
-    # The lock covers sit on the cells of matches 2 to 6, drawn under the list: a locked button is
-    # see-through and shows its padlock, an unlocked one is opaque and hides it.
+    # The lock covers sit on the cells of matches 2 to 16, drawn under the list: a locked button is
+    # see-through and shows its padlock, an unlocked one is opaque and hides it. (The world lock
+    # keys name the covers of matches 2 to 6.)
     locks = []
-    for level in range(2, 7):
+    for level in range(2, 17):
         x, y = cell_offset(level - 1)
         locks.append(image("LockedLevel%d" % level, [1, 1, 1, 0.85], (44, 44), (x + CELL[0] - 6, y - CELL[1] + 6),
                            sprite="lock", raycast=False, anchor=(0, 1), pivot=(1, 0)))
@@ -447,7 +448,8 @@ def world1():
                 camera(),
                 obj("Controller", None, [music("menuMusic"),
                                          {"type": "LevelManager", "levelButton": "@SelectLevelButton",
-                                          "LevelList": entries, "spacer": "Select/List"},
+                                          "LevelList": entries, "spacer": "Select/List",
+                                          "lockedMessage": "Select/LockedMessage#Label"},
                                          {"type": "LockedLevel"},
                                          {"type": "LevelSelectScript"},
                                          {"type": "GameController", "sfx": "click", "hsText": "Select/BestPanel/Box/Best#Label",
@@ -457,6 +459,8 @@ def world1():
                     obj("Locks", (0, -10), [rect(LIST_SIZE)], locks),
                     obj("List", (0, -10), [rect(LIST_SIZE), {"type": "GridLayout", "columns": GRID_COLUMNS,
                                                              "cellSize": list(CELL), "spacing": list(GAP)}]),
+                    # What a tap on a locked match says.
+                    label("LockedMessage", "", FONT["body"], (900, 40), (0, -200), "gold"),
                     obj("Header", (0, 160), [rect((600, 40))], [
                         label("Caption", "Training best", FONT["small"], (300, 40), (-80, 0), "muted", align="right"),
                         label("Best", "0", FONT["body"], (150, 40), (150, 0), "gold", align="left"),

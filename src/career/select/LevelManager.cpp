@@ -1,6 +1,8 @@
 #include "career/select/LevelManager.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 
 #include "career/select/LevelButton.h"
 #include "career/store/ProgressKeys.h"
@@ -26,6 +28,7 @@ void LevelManager::FillList() {
     Log::write("LevelManager: no levelButton template; the list stays empty");
     return;
   }
+  Button* furthestOpen = nullptr;
   for (Level& entry : LevelList) {
     GameObject* copy = instantiate(*tmpl);
     if (!copy) continue;
@@ -53,10 +56,25 @@ void LevelManager::FillList() {
       control->addListener([pressed] {
         if (LevelButton* lb = pressed.get()) Scenes::load("Level" + lb->labelText());
       });
+      Handle<LevelManager> self(this);
+      control->addRefusedListener([self, pressed] {
+        if (self && pressed) self->sayWhatUnlocks(pressed->labelText());
+      });
+      if (control->interactable) furthestOpen = control;
     }
     if (GameObject* container = spacer.get()) copy->setParent(container, false);
   }
+  if (furthestOpen) furthestOpen->firstFocus = true;
   SaveAll();
+}
+
+void LevelManager::sayWhatUnlocks(const std::string& label) {
+  Label* message = lockedMessage.get();
+  if (!message) return;
+  int n = 0;
+  std::from_chars(label.data(), label.data() + label.size(), n);
+  message->text = n > 1 ? "Match " + label + " is locked. Win match " + std::to_string(n - 1) + " to unlock it."
+                        : "Match " + label + " is locked. Win the match before it to unlock it.";
 }
 
 // Each key takes the value of the last button that shows its label. Another copy of the game may

@@ -32,12 +32,9 @@ bool FocusNavigator::canFocus(const GameObject& o) const {
 }
 
 std::vector<GameObject*> FocusNavigator::focusable() const {
-  std::vector<std::pair<GameObject*, ScreenRect>> found;
-  for (const UiElement& e : ui_.elements())
-    if (canFocus(*e.object)) found.emplace_back(e.object, e.rect);
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return readsBefore(a.second, b.second); });
   std::vector<GameObject*> out;
-  for (const auto& f : found) out.push_back(f.first);
+  for (const UiElement& e : ui_.elements())
+    if (canFocus(*e.object)) out.push_back(e.object);
   return out;
 }
 
@@ -49,7 +46,14 @@ GameObject* FocusNavigator::firstFocus(const std::vector<GameObject*>& all) cons
     const Button* b = e.object->getComponent<Button>();
     if (b && b->firstFocus && std::find(all.begin(), all.end(), e.object) != all.end()) marked = e.object;
   }
-  return marked ? marked : all.front();
+  if (marked) return marked;
+  // Else the first in reading order: the top-left of the screen.
+  GameObject* first = all.front();
+  for (GameObject* o : all) {
+    const auto a = ui_.screenRect(*o), b = ui_.screenRect(*first);
+    if (a && b && readsBefore(*a, *b)) first = o;
+  }
+  return first;
 }
 
 GameObject* FocusNavigator::focus() {

@@ -9,7 +9,8 @@
 //   the first in reading order. When the focused button can no longer be tapped (its panel closed,
 //   a panel opened over it) the focus goes back to the one it had before, else to the first focus.
 // - A direction moves to the nearest button that way (distance along it plus twice the distance
-//   across it); Next and Previous go through the buttons in reading order, round and round.
+//   across it); Next and Previous go through the buttons in the scene's order (a column before
+//   the next), round and round.
 #include <vector>
 
 #include "platform/core/InputEvents.h"
@@ -28,7 +29,7 @@ class FocusNavigator {
   GameObject* focus();
   // Moves the focus (Up, Down, Left, Right, Next, Previous).
   void move(NavEvent::Kind kind);
-  // The buttons that can take focus now, in reading order (top to bottom, left to right).
+  // The buttons that can take focus now, in the scene's (drawing) order.
   std::vector<GameObject*> focusable() const;
 
  private:

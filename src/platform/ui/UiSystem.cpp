@@ -108,7 +108,10 @@ constexpr int kFocusPointer = -2;
 void UiSystem::navigate(NavEvent::Kind kind) {
   if (kind == NavEvent::Press) {
     focusShown_ = true;
-    if (GameObject* f = focus()) router_.down(kFocusPointer, f, Vec2(0.0f), false);
+    // With nothing to focus (a screen that only shows text) the press goes to its tap-anywhere.
+    GameObject* f = focus();
+    if (!f) f = anyKeyButton();
+    if (f) router_.down(kFocusPointer, f, Vec2(0.0f), false);
     return;
   }
   if (kind == NavEvent::Release) {
