@@ -13,6 +13,9 @@ namespace {
 
 // A machine with no sound card and no sound server: asking ALSA anyway only fills stderr.
 bool noSoundHardware() {
+#ifdef __EMSCRIPTEN__
+  return false;  // a browser always has its audio output
+#endif
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::exists("/dev/snd", ec) || std::getenv("PULSE_SERVER")) return false;

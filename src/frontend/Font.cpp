@@ -3,13 +3,18 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/core/Catalogue.h"
+
 namespace kb {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kPadding = 5;
 constexpr unsigned char kOnEdge = 128;
@@ -40,7 +45,12 @@ Font::Font(const std::string& regularFile, const std::string& boldFile) {
 }
 
 Font Font::standard() {
-  return Font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  // An installed or browser build carries its fonts beside its assets; a build tree uses the
+  // system's.
+  std::error_code ec;
+  fs::path dir = defaultAssetDir().parent_path() / "fonts";
+  if (!fs::is_regular_file(dir / "DejaVuSans.ttf", ec)) dir = "/usr/share/fonts/truetype/dejavu";
+  return Font((dir / "DejaVuSans.ttf").string(), (dir / "DejaVuSans-Bold.ttf").string());
 }
 
 void Font::bake(Face& face, const std::string& file) {
@@ -78,12 +88,16 @@ void Font::bake(Face& face, const std::string& file) {
       m.sdf = stbtt_GetCodepointSDF(info, face.scale, cp, kPadding, kOnEdge, kDistScale, &m.w, &m.h, &m.xo, &m.yo);
     }
   };
+#ifdef __EMSCRIPTEN__
+  makeSome(0, 1);  // a page has one thread
+#else
   const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   {
     std::vector<std::jthread> pool;
     for (std::size_t k = 1; k < workers; ++k) pool.emplace_back(makeSome, k, workers);
     makeSome(0, workers);
   }
+#endif
 
   for (std::size_t i = 0; i < cps.size(); ++i) {
     Made& m = made[i];

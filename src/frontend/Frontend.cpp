@@ -1,6 +1,9 @@
 #include "frontend/Frontend.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include "frontend/Gl.h"
 
 #include <algorithm>
@@ -93,6 +96,13 @@ class Frontend {
   int shoot();
   int bench();
   int play();
+
+ public:
+  // Play, a frame at a time: the browser calls playFrame once per animation frame.
+  void startPlay();
+  bool playFrame();  // false once the player quits
+
+ private:
   bool runScript();
 
   FrontendOptions options_;
@@ -113,6 +123,8 @@ class Frontend {
   bool mirrored_ = false;
   bool quit_ = false;
   double lastFrameMs_ = 0.0;
+  std::chrono::steady_clock::time_point lastFrame_;
+  bool shownFirstFrame_ = false;
   int shots_ = 0;
 };
 
@@ -154,8 +166,10 @@ void Frontend::openWindow(bool hidden) {
     throw std::runtime_error(std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 context: ") +
                              SDL_GetError());
   SDL_GL_MakeCurrent(window_, gl_);
+#ifndef __EMSCRIPTEN__  // the browser paces frames itself
   if (options_.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!options_.vsync) SDL_GL_SetSwapInterval(0);
+#endif
   SDL_SetWindowMinimumSize(window_, 320, 180);
   width_ = w;
   height_ = h;
@@ -304,7 +318,7 @@ int Frontend::bench() {
   return 0;
 }
 
-int Frontend::play() {
+void Frontend::startPlay() {
   App::setOpenerEnabled(true);
   if (auto* audio = engine_->system<AudioSystem>()) {
     // The rest of the game's sounds, the bout's music among them, are made while the menus run.
@@ -312,25 +326,39 @@ int Frontend::play() {
     applyVolumeSettings(audio->mixer());
     audio_ = std::make_unique<AudioDevice>(audio->mixer());
   }
-  auto last = std::chrono::steady_clock::now();
-  while (!quit_) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
-    const auto now = std::chrono::steady_clock::now();
-    // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a jump.
-    const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
-    last = now;
-    if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
-    engine_->frame(dt);
-    if (engine_->quitRequested() || App::quitRequested()) break;
-    drawFrame();
-    SDL_GL_SwapWindow(window_);
-    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-    lastFrameMs_ = spent * 1000.0;
+  lastFrame_ = std::chrono::steady_clock::now();
+}
+
+bool Frontend::playFrame() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+  if (quit_) return false;
+  const auto now = std::chrono::steady_clock::now();
+  // A long stall (a dragged window, a breakpoint, a hidden tab) counts as one slow frame, not a jump.
+  const double dt = std::min(std::chrono::duration<double>(now - lastFrame_).count(), 0.1);
+  lastFrame_ = now;
+  if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
+  engine_->frame(dt);
+  if (engine_->quitRequested() || App::quitRequested()) return false;
+  drawFrame();
+  SDL_GL_SwapWindow(window_);
+  lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count();
+#ifdef __EMSCRIPTEN__
+  if (!shownFirstFrame_) {  // the page takes its loading text away
+    shownFirstFrame_ = true;
+    EM_ASM({ if (Module.kbFirstFrame) Module.kbFirstFrame(); });
+  }
+#endif
+  return true;
+}
+
+int Frontend::play() {
+  startPlay();
+  while (playFrame()) {
     // Without vsync (a virtual display, a driver that refuses it) the loop would spin as fast as
     // it can: hold it near 120 frames a second instead.
-    if (SDL_GL_GetSwapInterval() == 0 && spent < 1.0 / 120.0)
-      SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - spent) * 1000.0));
+    if (SDL_GL_GetSwapInterval() == 0 && lastFrameMs_ < 1000.0 / 120.0)
+      SDL_Delay(static_cast<Uint32>(1000.0 / 120.0 - lastFrameMs_));
   }
   return 0;
 }
@@ -402,6 +430,33 @@ int Frontend::run() {
   return play();
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page owns the loop: the game opens, then plays one frame per animation frame
+// after this returns (the frontend lives as long as the page).
+int runFrontend(const FrontendOptions& options) {
+  static std::unique_ptr<Frontend> game;
+  try {
+    game = std::make_unique<Frontend>(options);
+    if (const int rc = game->open()) return rc;
+    game->startPlay();
+  } catch (const std::exception& e) {
+    std::cerr << "kickbout: " << e.what() << '\n';
+    return 1;
+  }
+  emscripten_set_main_loop(
+      [] {
+        bool more = false;
+        try {
+          more = game->playFrame();
+        } catch (const std::exception& e) {
+          std::cerr << "kickbout: " << e.what() << '\n';
+        }
+        if (!more) emscripten_cancel_main_loop();
+      },
+      0, false);
+  return 0;
+}
+#else
 int runFrontend(const FrontendOptions& options) {
   try {
     Frontend f(options);
@@ -411,6 +466,7 @@ int runFrontend(const FrontendOptions& options) {
     return 1;
   }
 }
+#endif
 
 int runFrontend(const std::string& firstScene) {
   FrontendOptions o;

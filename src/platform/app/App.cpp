@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -58,6 +61,13 @@ bool isWebAddress(const std::string& url) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the address opens in a new tab; the page cannot start processes.
+bool spawnOpener(const std::string& url) {
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+  return true;
+}
+#else
 bool spawnOpener(const std::string& url) {
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
@@ -89,6 +99,7 @@ bool spawnOpener(const std::string& url) {
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return true;
 }
+#endif
 
 }  // namespace
 

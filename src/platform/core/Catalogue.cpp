@@ -113,17 +113,21 @@ std::shared_ptr<const nlohmann::json> Catalogue::parsed(const std::string& kind,
   return json;
 }
 
+// KB_ASSETS first; then beside the executable, up its folders: an installed game's
+// PREFIX/share/kickbout/assets (from PREFIX/bin) or a build tree's checkout/assets; then the
+// checkout the program was built from; then ./assets.
 fs::path defaultAssetDir() {
   if (const char* env = std::getenv("KB_ASSETS"); env && *env) return env;
   std::error_code ec;
-#ifdef KB_DEFAULT_ASSET_DIR
-  if (fs::is_directory(KB_DEFAULT_ASSET_DIR, ec)) return KB_DEFAULT_ASSET_DIR;
-#endif
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     for (fs::path p = self.parent_path(); !p.empty() && p != p.parent_path(); p = p.parent_path())
-      if (fs::is_directory(p / "assets", ec)) return p / "assets";
+      for (const fs::path& candidate : {p / "share" / "kickbout" / "assets", p / "assets"})
+        if (fs::is_directory(candidate, ec)) return candidate;
   }
+#ifdef KB_DEFAULT_ASSET_DIR
+  if (fs::is_directory(KB_DEFAULT_ASSET_DIR, ec)) return KB_DEFAULT_ASSET_DIR;
+#endif
   return "assets";
 }
 

@@ -48,8 +48,9 @@ class Catalogue {
   std::shared_ptr<Parsed> parsed_;
 };
 
-// The asset folder: $KB_ASSETS when set, else the folder the build was configured with, else
-// "assets" beside the executable.
+// The asset folder: $KB_ASSETS when set, else the one found from the executable's folder upward
+// (PREFIX/share/kickbout/assets of an installed game, or the checkout's assets), else the folder
+// the build was configured with, else "assets".
 std::filesystem::path defaultAssetDir();
 
 }  // namespace kb

@@ -1,0 +1,63 @@
+// The kickbout page: the game in a browser. Before this runs, the page's script (web/storage.js)
+// has mounted the saves' folder /persist on IndexedDB and read it in; the assets and fonts are
+// packed at /assets and /fonts.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "frontend/Frontend.h"
+#include "game_registry.h"
+#include "platform/app/Settings.h"
+#include "platform/automation/Console.h"
+#include "platform/core/Catalogue.h"
+#include "platform/core/Random.h"
+#include "platform/social/SocialService.h"
+#include "platform/store/ProgressStore.h"
+
+namespace {
+
+// A console on a headless game of its own, as `kickbout automate` runs it (the browser tests
+// compare its answers with the native build's).
+struct ConsoleSession {
+  std::unique_ptr<kb::Engine> engine;
+  std::unique_ptr<kb::AutomationConsole> console;
+  std::string answer;
+};
+
+}  // namespace
+
+extern "C" void kb_keep_sdl_helpers();  // web/library_kickbout.js
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kb_console(const char* line) {
+  static ConsoleSession s;
+  if (!s.console) {
+    s.engine = kb::createGameEngine();
+    s.console = std::make_unique<kb::AutomationConsole>(*s.engine, 1.0 / 60.0);
+  }
+  bool quit = false;
+  s.answer = s.console->handle(line ? line : "", quit);
+  return s.answer.c_str();
+}
+
+int main() {
+  namespace fs = std::filesystem;
+  kb_keep_sdl_helpers();
+  setenv("KB_ASSETS", "/assets", 1);
+  setenv("XDG_DATA_HOME", "/persist/data", 1);
+  setenv("XDG_CONFIG_HOME", "/persist/config", 1);
+  kb::Settings::load(kb::defaultAssetDir());
+  kb::Random::seed(1);
+  const fs::path dir = kb::ProgressStore::defaultDirectory();
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  kb::ProgressStore::open(dir / "progress.db");
+  kb::SocialService::instance().openStore(dir / "scores.db");
+  // A page opened for the console alone (?console) starts no game.
+  if (EM_ASM_INT({ return Module.kbConsoleOnly ? 1 : 0; })) return 0;
+  kb::FrontendOptions options;
+  options.firstScene = "Splash";
+  return kb::runFrontend(options);
+}
