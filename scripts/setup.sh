@@ -15,6 +15,7 @@ packages=(
   cmake g++ pkg-config
   libsdl2-dev libglm-dev libbullet-dev nlohmann-json3-dev libcli11-dev libfmt-dev libepoxy-dev
   libstb-dev fonts-dejavu-core libsqlite3-dev libgtest-dev libbenchmark-dev ccache
+  libassimp-dev
   xvfb xauth xdotool mesa-utils python3
 )
 

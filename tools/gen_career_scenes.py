@@ -17,6 +17,7 @@ import os
 import sys
 
 import assetgen
+from rig_objects import bone_objects
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -86,32 +87,7 @@ def bone_path(rig, name):
 
 def rig_children(rig, looks, extras):
     """The rig's bones as objects; `extras[bone]` adds tag, components and children to a bone."""
-    palette = dict(rig.get("palette", {}))
-    palette.update(looks)
-
-    def colour(c):
-        return palette.get(c, [1, 1, 1, 1]) if isinstance(c, str) else c
-
-    def bone(b):
-        o = {"name": b["name"], "position": b["position"], "rotation": b["rotation"]}
-        comps = [
-            {"type": "Shape", "shape": s["shape"], "size": s["size"], "center": s.get("center", [0, 0, 0]),
-             "color": colour(s.get("color", [1, 1, 1, 1]))}
-            for s in b.get("shapes", [])
-        ]
-        extra = extras.get(b["name"], {})
-        comps += extra.get("components", [])
-        if "tag" in extra:
-            o["tag"] = extra["tag"]
-        if comps:
-            o["components"] = comps
-        kids = [bone(c) for c in rig["bones"] if c["parent"] == b["name"]]
-        kids += extra.get("children", [])
-        if kids:
-            o["children"] = kids
-        return o
-
-    return [bone(b) for b in rig["bones"] if b["parent"] == ""]
+    return bone_objects(rig, looks, extras)
 
 
 def limb(tag, layer, radius=0.17, center=(0, -0.12, 0)):

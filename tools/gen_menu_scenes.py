@@ -17,6 +17,7 @@ import math
 import os
 
 import assetgen
+from rig_objects import bone_objects
 
 # ---------------------------------------------------------------- look
 
@@ -168,41 +169,6 @@ def load_json(kind, file):
     return assetgen.read_input(kind, os.path.splitext(file)[0])
 
 
-def rig_children(rig, colours, colliders, extra_shapes=None):
-    """The rig's bones as child objects with their shapes, as the animator expects them; the
-    bones named in `colliders` carry a limb collider with its tag."""
-    palette = dict(rig.get("palette", {}))
-    palette.update(colours)
-    nodes = {}
-    roots = []
-    for bone in rig["bones"]:
-        comps = []
-        for s in bone.get("shapes", []):
-            shape = {"type": "Shape", "shape": s["shape"], "size": s["size"], "center": s.get("center", [0, 0, 0])}
-            c = s.get("color", [1, 1, 1, 1])
-            shape["color"] = palette[c] if isinstance(c, str) else c
-            if "rotation" in s:
-                shape["rotation"] = s["rotation"]
-            comps.append(shape)
-        comps += (extra_shapes or {}).get(bone["name"], [])
-        node = {"name": bone["name"], "position": bone["position"]}
-        if bone.get("rotation") and any(bone["rotation"]):
-            node["rotation"] = bone["rotation"]
-        if bone["name"] in colliders:
-            tag, radius = colliders[bone["name"]]
-            node["tag"] = tag
-            comps.append({"type": "Collider", "shape": "sphere", "radius": radius, "isTrigger": True,
-                          "layer": "TrainingLimbs"})
-        if comps:
-            node["components"] = comps
-        nodes[bone["name"]] = node
-        if bone["parent"]:
-            nodes[bone["parent"]].setdefault("children", []).append(node)
-        else:
-            roots.append(node)
-    return roots
-
-
 def hero_knight_prefab():
     rig = load_json("rigs", "fighter.json")
     armour = {"skin": [0.78, 0.60, 0.47, 1], "shorts": [0.55, 0.58, 0.64, 1], "gloves": [0.85, 0.68, 0.2, 1],
@@ -211,16 +177,16 @@ def hero_knight_prefab():
         "comment": "The taunting sparring partner of the strike round, in steel grey and gold.",
         "name": "Hero Knight",
         "components": [{"type": "Animator", "controller": "hero_knight", "rig": "fighter"}],
-        "children": rig_children(rig, armour, {}, {
+        "children": bone_objects(rig, armour, {
             # A steel helm with a dark visor slit and a red crest, and a breastplate.
-            "head": [{"type": "Shape", "shape": "sphere", "size": [0.52, 0.52, 0.52], "center": [0, 0.22, 0.02],
+            "head": {"components": [{"type": "Shape", "shape": "sphere", "size": [0.52, 0.52, 0.52], "center": [0, 0.22, 0.02],
                       "color": [0.62, 0.65, 0.7, 1]},
                      {"type": "Shape", "shape": "box", "size": [0.34, 0.06, 0.08], "center": [0, 0.24, 0.25],
                       "color": [0.08, 0.08, 0.1, 1]},
                      {"type": "Shape", "shape": "box", "size": [0.08, 0.16, 0.44], "center": [0, 0.52, -0.02],
-                      "color": [0.75, 0.12, 0.1, 1]}],
-            "chest": [{"type": "Shape", "shape": "box", "size": [0.78, 0.42, 0.38], "center": [0, 0.22, 0.0],
-                       "color": [0.58, 0.61, 0.67, 1]}],
+                      "color": [0.75, 0.12, 0.1, 1]}]},
+            "chest": {"components": [{"type": "Shape", "shape": "box", "size": [0.78, 0.42, 0.38], "center": [0, 0.22, 0.0],
+                                      "color": [0.58, 0.61, 0.67, 1]}]},
         }),
     }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/anim/MeshCheck.h"
 #include "platform/core/Catalogue.h"
 
 namespace kb {
@@ -481,6 +482,7 @@ std::vector<LoadError> checkAnimationAssets(const Catalogue& catalogue) {
       }
     }
   });
+  for (auto& e : checkMeshAssets(catalogue)) errors.push_back(std::move(e));
   return errors;
 }
 

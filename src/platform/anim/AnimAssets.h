@@ -174,7 +174,8 @@ class AnimAssets {
   static void clear();
 };
 
-// Validates every rig, clip and controller of the catalogue (with the clips controllers name).
+// Validates every rig, clip and controller of the catalogue (with the clips controllers name), and
+// the skinned meshes against their rigs (MeshCheck.h).
 std::vector<LoadError> checkAnimationAssets(const Catalogue& catalogue);
 
 }  // namespace kb

@@ -4,11 +4,9 @@
 // shape of the bone. Colour names resolve through `colours` first, then the rig's palette, so one
 // rig dresses several fighters (gloves, shorts, skin).
 //
-// The fighter prefabs carry these objects: `rigPrefabChildren` gives them in the scene-file format
-// (the "children" of the prefab's root object). The fighter prefabs themselves are written by the
-// generators in tools/ (which add the colliders and tags on fist and foot bones and the hit zones on
-// the torso and head); edit those and rerun them, never the prefab files.
-// `buildRigBones` does the same in code, for tests and benchmarks.
+// The prefabs of the game's characters carry the same objects, written by the asset generators
+// (tools/rig_objects.py, with the colliders and tags on fist and foot bones and the hit zones on
+// the torso and head); `buildRigBones` makes them in code, for tests and benchmarks.
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +18,6 @@ namespace kb {
 class GameObject;
 class Scene;
 
-Json rigPrefabChildren(const Rig& rig, const std::map<std::string, Color>& colours = {});
 std::vector<GameObject*> buildRigBones(Scene& scene, GameObject& root, const Rig& rig,
                                        const std::map<std::string, Color>& colours = {});
 

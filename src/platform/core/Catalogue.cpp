@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace kb {
@@ -40,12 +41,14 @@ Catalogue::Catalogue() : parsed_(std::make_shared<Parsed>()) {}
 std::size_t Catalogue::parses() const { return parsed_->parses; }
 
 Catalogue::Catalogue(const fs::path& assetDir) : root_(assetDir), parsed_(std::make_shared<Parsed>()) {
-  for (const char* kind : {"scenes", "prefabs", "rigs", "clips", "controllers"}) {
+  // Meshes are the game's own binary files; everything else is JSON.
+  for (const char* kind : {"scenes", "prefabs", "rigs", "clips", "controllers", "meshes"}) {
     std::error_code ec;
     const fs::path dir = assetDir / kind;
+    const char* extension = std::string_view(kind) == "meshes" ? ".kbm" : ".json";
     if (!fs::is_directory(dir, ec)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
-      if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+      if (!entry.is_regular_file() || entry.path().extension() != extension) continue;
       entries_[kind][entry.path().stem().string()] = entry.path();
     }
   }

@@ -2,6 +2,7 @@
 // The asset catalogue: every data file under the asset folder, by kind and name. Names are only
 // ever looked up here; a name never becomes a file path.
 //   scenes/NAME.json  prefabs/NAME.json  rigs/NAME.json  clips/NAME.json  controllers/NAME.json
+//   meshes/NAME.kbm
 // Files in sub-folders count by their name alone: hand-written files sit at KIND/NAME.json, the
 // ones the generators in tools/ write at KIND/generated/NAME.json.
 #include <cstdint>
@@ -21,7 +22,7 @@ class Catalogue {
   explicit Catalogue(const std::filesystem::path& assetDir);
 
   const std::filesystem::path& root() const { return root_; }
-  // kind: "scenes", "prefabs", "rigs", "clips", "controllers".
+  // kind: "scenes", "prefabs", "rigs", "clips", "controllers", "meshes".
   std::optional<std::filesystem::path> find(const std::string& kind, const std::string& name) const;
   std::vector<std::string> names(const std::string& kind) const;
   bool hasScene(const std::string& name) const { return find("scenes", name).has_value(); }

@@ -1,5 +1,6 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SkinnedMesh.h"
 
 namespace kb {
 void registerRenderTypes() {
@@ -7,5 +8,6 @@ void registerRenderTypes() {
   r.add<Camera>("Camera");
   r.add<Light>("Light");
   r.add<CameraFraming>("CameraFraming");
+  r.add<SkinnedMesh>("SkinnedMesh");
 }
 }  // namespace kb

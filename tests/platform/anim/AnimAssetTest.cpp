@@ -114,30 +114,6 @@ TEST_F(AnimAssetTest, AnimatorWithABrokenControllerLogsOnceAndKeepsRunning) {
   EXPECT_EQ(lines, 1);
 }
 
-TEST_F(AnimAssetTest, RigBecomesPrefabObjectsWithShapesOnBones) {
-  test::TestEngine t;
-  const auto rig = AnimAssets::rig(t.engine().catalogue(), "fighter");
-  Json doc = {{"objects", Json::array({{{"name", "Fighter"}, {"children", rigPrefabChildren(*rig, {{"gloves", Color{0, 0, 1, 1}}})}}})}};
-  std::vector<LoadError> errors;
-  auto scene = SceneBuilder(t.engine().catalogue()).buildSceneFromJson("Built", doc, "generated", errors);
-  for (const auto& e : errors) ADD_FAILURE() << e.text();
-  ASSERT_TRUE(scene);
-  GameObject* fighter = scene->findByPath("Fighter");
-  ASSERT_NE(fighter, nullptr);
-  for (const auto& b : rig->bones) {
-    GameObject* o = test::findBone(*fighter, b.name);
-    ASSERT_NE(o, nullptr) << b.name;
-    EXPECT_EQ(o->parent()->name, b.parent.empty() ? "Fighter" : b.parent);
-    EXPECT_EQ(o->getComponents<Shape>().size(), b.shapes.size()) << b.name;
-  }
-  // The named colour given for the gloves wins over the rig's palette; others keep the palette's.
-  EXPECT_EQ(test::findBone(*fighter, "rFist")->getComponent<Shape>()->color, (Color{0, 0, 1, 1}));
-  EXPECT_EQ(test::findBone(*fighter, "head")->getComponent<Shape>()->color, rig->palette.at("skin"));
-  // A standing fighter: head on top at about 3.4, feet on the floor.
-  EXPECT_GT(test::findBone(*fighter, "head")->transform().position().y, 2.8f);
-  EXPECT_NEAR(test::findBone(*fighter, "lFoot")->transform().position().y, 0.05f, 0.05f);
-}
-
 TEST_F(AnimAssetTest, SparksFlyOutAndFadeOverTheMainDuration) {
   test::TestEngine t;
   installAnimationSystem(t.engine());
