@@ -305,7 +305,7 @@ def neck_and_head(m):
 
 def arm(m, b, side):
     x = 0.44 * side
-    g = b["arm"]
+    g = b["arm"] * 1.28  # the arms' rows are a lean arm's
     up, fore, fist = ("lUpperArm", "lForearm", "lFist") if side < 0 else ("rUpperArm", "rForearm", "rFist")
     rows = [
         (1.42, 0.05, 0.05, 0.0), (1.5, 0.058, 0.055, 0.0), (1.66, 0.068, 0.064, 0.0), (1.84, 0.08, 0.074, 0.005),
@@ -330,7 +330,7 @@ def arm(m, b, side):
 
 def leg(m, b, side):
     x = 0.2 * side
-    g = b["leg"]
+    g = b["leg"] * 1.18  # the legs' rows are a lean leg's
     thigh, shin, foot = ("lThigh", "lShin", "lFoot") if side < 0 else ("rThigh", "rShin", "rFoot")
 
     def weights(y):

@@ -32,15 +32,69 @@ KIND = {
     4: {"cls": "EnemyController4", "zone": "enemyCollision4", "controller": "opponent4"},
 }
 
-# Gloves, shorts and skin per fighter.
-LOOKS = {
-    "player": {"gloves": [0.85, 0.1, 0.1, 1], "shorts": [0.12, 0.22, 0.8, 1], "skin": [0.87, 0.67, 0.52, 1]},
-    1: {"gloves": [0.1, 0.3, 0.85, 1], "shorts": [0.8, 0.12, 0.12, 1], "skin": [0.62, 0.44, 0.32, 1]},
-    2: {"gloves": [0.95, 0.85, 0.2, 1], "shorts": [0.1, 0.1, 0.1, 1], "skin": [0.93, 0.76, 0.63, 1]},
-    3: {"gloves": [0.15, 0.7, 0.25, 1], "shorts": [0.95, 0.95, 0.95, 1], "skin": [0.45, 0.3, 0.2, 1]},
-    4: {"gloves": [0.1, 0.1, 0.1, 1], "shorts": [0.55, 0.15, 0.65, 1], "skin": [0.78, 0.58, 0.42, 1]},
-    "walker": {"gloves": [0.6, 0.6, 0.6, 1], "shorts": [0.3, 0.3, 0.3, 1], "skin": [0.8, 0.62, 0.5, 1]},
-}
+# What each fighter looks like: the build of the body (a mesh of assets/meshes/), the hair style
+# (None: bald) and the colours of the mesh's slots. The player fights from the blue corner and
+# every opponent from the red one, so the gloves are in their side's colour; build, skin, hair and
+# kit tell the sixteen opponents apart.
+BLUE_GLOVES, RED_GLOVES = [0.12, 0.3, 0.88, 1], [0.82, 0.1, 0.1, 1]
+SKIN = {"pale": [0.93, 0.78, 0.68, 1], "light": [0.88, 0.69, 0.56, 1], "tan": [0.78, 0.57, 0.42, 1],
+        "olive": [0.7, 0.53, 0.38, 1], "brown": [0.55, 0.37, 0.25, 1], "dark": [0.36, 0.24, 0.16, 1]}
+HAIR = {"black": [0.06, 0.05, 0.05, 1], "brown": [0.3, 0.18, 0.09, 1], "blonde": [0.85, 0.7, 0.38, 1],
+        "red": [0.62, 0.22, 0.08, 1], "grey": [0.62, 0.62, 0.62, 1], "white": [0.92, 0.92, 0.9, 1],
+        "green": [0.2, 0.7, 0.3, 1], "orange": [0.95, 0.45, 0.1, 1]}
+
+
+def look(build, hair, skin, hair_colour, shorts, trim, shoes, gloves=RED_GLOVES):
+    return {"build": build, "hair": hair, "colors": {
+        "skin": SKIN[skin], "hair": HAIR[hair_colour], "shorts": shorts, "trim": trim, "shoes": shoes,
+        "gloves": gloves}}
+
+
+WHITE, BLACK, GOLD = [0.95, 0.95, 0.93, 1], [0.08, 0.08, 0.09, 1], [0.9, 0.72, 0.2, 1]
+PLAYER_LOOK = look("athletic", "short", "light", "brown", [0.1, 0.2, 0.75, 1], WHITE, WHITE, BLUE_GLOVES)
+MATCH_LOOKS = [
+    look("lean", "buzz", "dark", "black", [0.75, 0.1, 0.1, 1], BLACK, BLACK),
+    look("heavy", None, "pale", "brown", [0.1, 0.5, 0.2, 1], WHITE, BLACK),
+    look("athletic", "mohawk", "tan", "orange", BLACK, GOLD, BLACK),
+    look("lean", "long", "light", "blonde", [0.5, 0.15, 0.6, 1], WHITE, WHITE),
+    look("heavy", "afro", "dark", "black", GOLD, BLACK, BLACK),
+    look("athletic", "bun", "olive", "black", WHITE, [0.8, 0.1, 0.1, 1], WHITE),
+    look("lean", "short", "pale", "red", [0.05, 0.55, 0.55, 1], WHITE, BLACK),
+    look("heavy", "buzz", "brown", "grey", [0.95, 0.5, 0.1, 1], BLACK, BLACK),
+    look("athletic", None, "dark", "black", [0.45, 0.05, 0.12, 1], GOLD, BLACK),
+    look("lean", "afro", "tan", "red", [0.4, 0.45, 0.15, 1], WHITE, WHITE),
+    look("heavy", "mohawk", "olive", "green", BLACK, [0.2, 0.7, 0.3, 1], BLACK),
+    look("athletic", "long", "pale", "black", [0.9, 0.4, 0.6, 1], WHITE, WHITE),
+    look("lean", "short", "brown", "black", [0.6, 0.62, 0.66, 1], BLACK, BLACK),
+    look("heavy", "bun", "light", "blonde", [0.7, 0.05, 0.1, 1], WHITE, WHITE),
+    look("athletic", "buzz", "olive", "brown", [0.1, 0.65, 0.85, 1], WHITE, BLACK),
+    look("heavy", "mohawk", "dark", "white", BLACK, GOLD, GOLD),
+]
+WALKER_LOOK = look("heavy", "buzz", "tan", "grey", [0.3, 0.3, 0.32, 1], [0.5, 0.5, 0.5, 1], BLACK, [0.6, 0.6, 0.6, 1])
+
+
+def mesh_fields(look):
+    """The field values of the Body and Hair meshes of a look (a bald fighter's hair is hidden)."""
+    colors = [{"slot": k, "color": v} for k, v in look["colors"].items()]
+    body = {"mesh": "fighter_" + look["build"], "colors": colors}
+    hair = {"mesh": "hair_" + (look["hair"] or "buzz"), "colors": [{"slot": "hair", "color": look["colors"]["hair"]}],
+            "visible": look["hair"] is not None}
+    return body, hair
+
+
+def mesh_objects(look):
+    body, hair = mesh_fields(look)
+    return [{"name": "Body", "components": [dict(type="SkinnedMesh", **body)]},
+            {"name": "Hair", "components": [dict(type="SkinnedMesh", **hair)]}]
+
+
+def mesh_sets(look):
+    body, hair = mesh_fields(look)
+    return {"Body#SkinnedMesh": body, "Hair#SkinnedMesh": hair}
+
+
+def first_match_of(kind):
+    return MATCH_LOOKS[CAREER.index(kind)]
 
 # Where the bouts start: the player on the blue side, the opponent on the red side, facing.
 PLAYER_AT = [0, 0, -2.4]
@@ -85,9 +139,10 @@ def bone_path(rig, name):
     return "/".join(reversed(parts))
 
 
-def rig_children(rig, looks, extras):
-    """The rig's bones as objects; `extras[bone]` adds tag, components and children to a bone."""
-    return bone_objects(rig, looks, extras)
+def rig_children(rig, look, extras):
+    """The rig's bones as objects (drawn by the look's skinned meshes, not by shapes of their own);
+    `extras[bone]` adds tag, components and children to a bone."""
+    return bone_objects(rig, None, extras, shapes=False) + mesh_objects(look)
 
 
 def limb(tag, layer, radius=0.17, center=(0, -0.12, 0)):
@@ -135,7 +190,7 @@ def fighter_prefab(rig):
         "M": ["~/" + chest + "#Collider", "~/" + chest + "/Marker#Collider"],
     }]
     return {"name": "Player", "tag": "Player", "position": PLAYER_AT, "components": comps,
-            "children": rig_children(rig, LOOKS["player"], extras) + [
+            "children": rig_children(rig, PLAYER_LOOK, extras) + [
                 {"name": "Sounds", "children": [sound("hit2", "hit"), sound("hit1", "punch"),
                                                 sound("throwpunch", "swing", 0.6), sound("knockout", "knockout")]}]}
 
@@ -164,7 +219,7 @@ def opponent_prefab(rig, kind):
         sounds.append(sound("throwPunchW", "swing", 0.6))
     return {"name": "Opponent", "position": OPPONENT_AT, "rotation": [0, 180, 0],
             "components": body_components("EnemyBody", "bout_opponent%d" % kind) + [ctrl],
-            "children": rig_children(rig, LOOKS[kind], extras) + [{"name": "Sounds", "children": sounds}]}
+            "children": rig_children(rig, first_match_of(kind), extras) + [{"name": "Sounds", "children": sounds}]}
 
 
 def model_prefab(rig, name, looks, tag=None):
@@ -565,8 +620,9 @@ def match_scene(n):
                 {"prefab": "Arena", "set": {"Camera#CameraFraming": {"targets": ["Player", "Opponent"]}}},
                 {"prefab": "Ring"},
                 {"prefab": "Fighter", "set": {"#fighterController": fighter_refs}},
-                {"prefab": "Opponent%d" % kind, "set": {"#" + k["cls"]: opp_refs,
-                                                         "#Animator": {"speed": opponent_speed(n)}}},
+                {"prefab": "Opponent%d" % kind, "set": dict({"#" + k["cls"]: opp_refs,
+                                                              "#Animator": {"speed": opponent_speed(n)}},
+                                                             **mesh_sets(MATCH_LOOKS[n - 1]))},
                 referee(),
                 {"name": "Replay", "components": [{"type": "replay", "appleBoxer": "@Fighter"}]},
                 bgm(),
@@ -849,8 +905,8 @@ def main():
     written.append(write("prefabs", "Fighter", fighter_prefab(rig)))
     for kind in KIND:
         written.append(write("prefabs", "Opponent%d" % kind, opponent_prefab(rig, kind)))
-    written.append(write("prefabs", "FighterModel", model_prefab(rig, "Player", LOOKS["player"], "Player")))
-    written.append(write("prefabs", "OpponentModel", model_prefab(rig, "Trainer", LOOKS["walker"])))
+    written.append(write("prefabs", "FighterModel", model_prefab(rig, "Player", PLAYER_LOOK, "Player")))
+    written.append(write("prefabs", "OpponentModel", model_prefab(rig, "Trainer", WALKER_LOOK)))
     written.append(write("prefabs", "MarkerPlayer", marker_prefab("PlayerImpact")))
     written.append(write("prefabs", "MarkerOpponent", marker_prefab("ShowImpact")))
     written.append(write("prefabs", "SparkImpact", spark_prefab()))

@@ -7,19 +7,21 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <limits>
 
+#include "frontend/LitShading.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/anim/Shape.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SkinnedMesh.h"
 
 namespace kb {
 namespace {
 
 // The engine's frame is +X right, +Y up, +Z forward; GL's view space looks down -Z with +X right,
 // so the view basis is a mirror of the world's and front faces wind clockwise on screen.
-const char* kShapeVertex = R"(
+const std::string kShapeVertex = std::string(kLitVertexCommon) + R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aHalf;
@@ -30,25 +32,6 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iSize;
 layout(location = 8) in vec4 iColor;
 uniform int uKind;
-uniform int uLit;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
-uniform vec3 uEye;
-uniform vec4 uFog;
-out vec3 vBase;     // colour lit by everything but the sun
-out vec3 vSun;      // what the sun adds where it is not in shadow
-out float vFog;
-out float vAlpha;
-out vec4 vShadow;
-// Lighting is worked out per vertex: the software renderer pays for every pixel's shader, and
-// shapes this size look the same either way.
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec3 p;
@@ -61,59 +44,8 @@ void main() {
   } else {
     p = aPos * iSize.x + vec3(0.0, aHalf * max(iSize.y - iSize.x, 0.0) * 0.5, 0.0);
   }
-  vec4 w = m * vec4(p, 1.0);
-  gl_Position = uViewProj * w;
-  vAlpha = iColor.a;
-  if (uLit == 0) {
-    vShadow = vec4(0.0);
-    vBase = vec3(0.0);
-    vSun = vec3(0.0);
-    vFog = 0.0;
-    return;
-  }
-  n = normalize(mat3(m) * n);
-  // Looked up a little off the surface, so a face never shadows itself in stripes.
-  vShadow = uLightViewProj * (w + vec4(n * 0.04, 0.0));
-  vec3 l = -uSunDir;
-  float ndl = max(dot(n, l), 0.0);
-  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  for (int i = 0; i < uPointCount; ++i) {
-    vec3 d = uPointPos[i].xyz - w.xyz;
-    float dist = max(length(d), 1e-3);
-    float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-    light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
-  }
-  vec3 v = normalize(uEye - w.xyz);
-  float spec = ndl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.18 : 0.0;
-  vBase = iColor.rgb * light;
-  vSun = iColor.rgb * uSunColor * ndl + uSunColor * spec;
-  vFog = 1.0 - exp(-uFog.a * length(uEye - w.xyz));
+  shade(m * vec4(p, 1.0), normalize(mat3(m) * n), iColor);
 }
-)";
-
-const char* kShapeFragment = R"(
-in vec3 vBase;
-in vec3 vSun;
-in float vFog;
-in float vAlpha;
-in vec4 vShadow;
-uniform sampler2DShadow uShadow;
-uniform int uHasShadow;
-uniform vec4 uFog;
-out vec4 oColor;
-void main() {
-  float lit = 1.0;
-  if (uHasShadow == 1) {
-    vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0))))
-      lit = texture(uShadow, vec3(s.xy, s.z - 0.0015));
-  }
-  oColor = vec4(mix(vBase + vSun * lit, uFog.rgb, vFog), vAlpha);
-}
-)";
-
-const char* kDepthFragment = R"(
-void main() {}
 )";
 
 const char* kSparkVertex = R"(
@@ -209,7 +141,7 @@ ViewSetup viewOf(const Scene& scene, float aspect) {
 }
 
 SceneRenderer::SceneRenderer()
-    : shapeProgram_(kShapeVertex, kShapeFragment),
+    : shapeProgram_(kShapeVertex, kLitFragment),
       depthProgram_(kShapeVertex, kDepthFragment),
       sparkProgram_(kSparkVertex, kSparkFragment),
       lineProgram_(kLineVertex, kLineFragment) {
@@ -329,6 +261,7 @@ glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir) const {
       hi = glm::max(hi, p + Vec3(r));
       any = true;
     }
+  any = skinned_.casterBounds(lo, hi) || any;
   if (!any) return glm::mat4(1.0f);
   Vec3 center = (lo + hi) * 0.5f;
   float radius = std::min(glm::length(hi - lo) * 0.5f + 0.5f, 28.0f);
@@ -380,6 +313,7 @@ bool SceneRenderer::beginView(const Scene& scene, int width, int height) {
 
 // The shapes to draw, by mesh and by whether they are see-through; the far and the unseen left out.
 void SceneRenderer::gatherShapes(const Scene& scene, const ReplayOverride* replay) {
+  skinned_.begin();
   for (int k = 0; k < kSlots; ++k) {
     opaque_[k].clear();
     transparent_[k].clear();
@@ -416,6 +350,8 @@ SceneRenderer::ShapeBatches SceneRenderer::uploadShapes() {
     append(b.transparent, k);
   }
   stats_.shapes = static_cast<int>(upload_.size());
+  skinned_.upload();
+  stats_.skinned = skinned_.instances();
   for (int k = 0; k < kSlots; ++k) append(b.casters, k);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
@@ -431,6 +367,7 @@ SceneRenderer::FrameLights SceneRenderer::lightsOf(const Scene& scene) {
   out.sunDir = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
   out.sunColor = Vec3(0.85f);
   for (const auto& list : casters_) out.sunCasts = out.sunCasts || !list.empty();
+  out.sunCasts = out.sunCasts || !skinned_.empty();
   const Light* sun = nullptr;
   for (const Light* l : scene.findComponents<Light>(false)) {
     ++stats_.lights;
@@ -481,6 +418,7 @@ void SceneRenderer::drawShadowMap(const Batch& casters, const glm::mat4& lightVi
   glUniformMatrix4fv(depthProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
   glUniform1i(depthProgram_.uniform("uLit"), 0);
   drawBatch(depthProgram_, casters);
+  drawSkinned(skinned_.depthProgram(), nullptr, lightViewProj);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, width, height);
@@ -526,10 +464,26 @@ void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   drawBatch(shapeProgram_, batches.opaque);
+  drawSkinned(skinned_.litProgram(), &lights, glm::mat4(1.0f));
+  shapeProgram_.use();
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   drawBatch(shapeProgram_, batches.transparent);
+}
+
+// The skinned characters with the lit program and these lights, or into the shadow map (no
+// lights: only those that cast, as the sun sees them).
+void SceneRenderer::drawSkinned(const GlProgram& program, const FrameLights* lights, const glm::mat4& lightViewProj) {
+  if (skinned_.empty()) return;
+  program.use();
+  if (lights) {
+    applyLighting(program, *lights);
+  } else {
+    glUniformMatrix4fv(program.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform1i(program.uniform("uLit"), 0);
+  }
+  stats_.drawCalls += skinned_.draw(program, lights == nullptr);
 }
 
 // Leaves the state the UI pass expects.
@@ -547,6 +501,7 @@ void SceneRenderer::collect(const GameObject& o, bool ghost, const ReplayOverrid
   if (o.destroyRequested()) return;
   if (replay && replay->hidden.count(&o)) return;
   for (const Shape* s : o.getComponents<Shape>()) addShape(*s);
+  for (const SkinnedMesh* m : o.getComponents<SkinnedMesh>()) skinned_.add(*m, cullViewProj_, focus_);
   for (const auto& ch : o.children())
     if (ghost ? ch->activeSelf() : ch->activeInHierarchy()) collect(*ch, ghost, replay);
 }

@@ -10,6 +10,7 @@
 
 #include "frontend/GlProgram.h"
 #include "frontend/ShapeMeshes.h"
+#include "frontend/SkinnedRenderer.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Math.h"
 
@@ -30,6 +31,7 @@ struct ReplayOverride {
 struct SceneStats {
   int drawCalls = 0;
   int shapes = 0;
+  int skinned = 0;  // characters drawn as skinned meshes
   int sparks = 0;
   int lights = 0;
   bool camera = false;
@@ -102,6 +104,7 @@ class SceneRenderer {
   FrameLights lightsOf(const Scene& scene);
   void drawShadowMap(const Batch& casters, const glm::mat4& lightViewProj, int width, int height);
   void drawLitShapes(const ShapeBatches& batches, const FrameLights& lights);
+  void drawSkinned(const GlProgram& program, const FrameLights* lights, const glm::mat4& lightViewProj);
   void drawSparks(const Scene& scene);
   void drawWireframes(const Scene& scene);
   void endFrame();
@@ -111,6 +114,7 @@ class SceneRenderer {
   glm::mat4 fitShadow(const Vec3& lightDir) const;
 
   GlProgram shapeProgram_, depthProgram_, sparkProgram_, lineProgram_;
+  SkinnedRenderer skinned_;
   Mesh meshes_[kSlots];
   Mesh edges_;
   GLuint instanceVbo_ = 0;

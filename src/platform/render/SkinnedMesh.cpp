@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/core/Scene.h"
 #include "platform/render/SkinMesh.h"
 
 namespace kb {
@@ -45,10 +46,13 @@ const std::vector<GameObject*>& SkinnedMesh::bones(const SkinMesh& m) const {
   handles_.assign(m.bones.size(), Handle<GameObject>());
   bones_.assign(m.bones.size(), nullptr);
   if (m.bones.empty()) return bones_;
-  // Upward no further than the top-level object: the scene's root would lend another character's.
+  // Upward no further than the top-level object (or a replay's copy of one): the scene's root
+  // would lend another character's bones.
+  auto topLevel = [](const GameObject* o) {
+    return !o->parent() || (o->scene() && o->parent() == &o->scene()->root());
+  };
   GameObject* root = &gameObject();
-  while (root && root->parent() && !findBelow(*root, m.bones[0])) root = root->parent();
-  if (!root || !root->parent()) return bones_;
+  while (!findBelow(*root, m.bones[0]) && !topLevel(root)) root = root->parent();
   for (std::size_t i = 0; i < m.bones.size(); ++i) {
     bones_[i] = findBelow(*root, m.bones[i]);
     if (bones_[i]) handles_[i] = Handle<GameObject>(bones_[i]);

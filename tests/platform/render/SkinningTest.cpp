@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/SceneBuilder.h"
 #include "platform/render/SkinMesh.h"
 #include "platform/render/SkinnedMesh.h"
 #include "platform/render/Skinning.h"
@@ -130,6 +131,7 @@ TEST(MeshFile, RefusesDamagedFilesNamingTheFault) {
 }
 
 TEST(SkinnedMeshComponent, FindsTheRigsBonesFromAChildAndColoursItsSlots) {
+  test::TestEngine::reg<SkinnedMesh>("SkinnedMesh");
   test::TestEngine t;
   Scene& s = t.newScene("T");
   GameObject* fighter = s.createObject("Fighter");
@@ -145,6 +147,11 @@ TEST(SkinnedMeshComponent, FindsTheRigsBonesFromAChildAndColoursItsSlots) {
   // A rig without the bones leaves them empty rather than borrowing another character's.
   auto* lone = s.createObject("Prop")->addComponent<SkinnedMesh>();
   EXPECT_EQ(lone->bones(m), (std::vector<GameObject*>{nullptr, nullptr}));
+  // A replay's copy, outside any scene, finds its own bones.
+  auto copy = SceneBuilder::copy(*fighter, nullptr);
+  const auto* copied = copy->child("Body")->getComponent<SkinnedMesh>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->bones(m), (std::vector<GameObject*>{copy->child("lower"), copy->child("lower/upper")}));
 }
 
 }  // namespace

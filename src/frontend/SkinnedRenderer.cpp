@@ -1,0 +1,195 @@
+#include "frontend/SkinnedRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "frontend/LitShading.h"
+#include "platform/core/Engine.h"
+#include "platform/render/SkinMesh.h"
+#include "platform/render/SkinnedMesh.h"
+#include "platform/render/Skinning.h"
+
+namespace kb {
+namespace {
+
+// Each instance's row: the rows of its bones' skin matrices (three texels a bone), then its slot
+// colours. A vertex blends the rows of its four bones by weight.
+const std::string kSkinVertex = std::string(kLitVertexCommon) + R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in uvec4 aJoints;
+layout(location = 3) in vec4 aWeights;
+layout(location = 4) in uint aSlot;
+uniform highp sampler2D uSkin;
+uniform int uFirstRow;
+uniform int uPaletteAt;
+void main() {
+  int row = uFirstRow + gl_InstanceID;
+  vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+  for (int k = 0; k < 4; ++k) {
+    float w = aWeights[k];
+    if (w <= 0.0) continue;
+    int x = int(aJoints[k]) * 3;
+    r0 += w * texelFetch(uSkin, ivec2(x, row), 0);
+    r1 += w * texelFetch(uSkin, ivec2(x + 1, row), 0);
+    r2 += w * texelFetch(uSkin, ivec2(x + 2, row), 0);
+  }
+  vec4 p = vec4(aPos, 1.0);
+  vec4 world = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
+  vec3 n = normalize(vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal)));
+  shade(world, n, texelFetch(uSkin, ivec2(uPaletteAt + int(aSlot), row), 0));
+}
+)";
+
+}  // namespace
+
+SkinnedRenderer::SkinnedRenderer() : lit_(kSkinVertex, kLitFragment), depth_(kSkinVertex, kDepthFragment) {
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+SkinnedRenderer::~SkinnedRenderer() {
+  for (auto& [m, g] : meshes_) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ebo);
+  }
+  glDeleteTextures(1, &texture_);
+}
+
+SkinnedRenderer::GpuMesh& SkinnedRenderer::gpuMesh(const SkinMesh& m) {
+  auto it = meshes_.find(&m);
+  if (it != meshes_.end()) return it->second;
+  GpuMesh g;
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(SkinVertex)), m.vertices.data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
+  auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(SkinVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride, at(offsetof(SkinVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribIPointer(2, 4, GL_UNSIGNED_BYTE, stride, at(offsetof(SkinVertex, joints)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(SkinVertex, weights)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribIPointer(4, 1, GL_UNSIGNED_BYTE, stride, at(offsetof(SkinVertex, slot)));
+  glGenBuffers(1, &g.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint16_t)),
+               m.indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  g.count = static_cast<GLsizei>(m.indices.size());
+  return meshes_.emplace(&m, g).first->second;
+}
+
+void SkinnedRenderer::begin() {
+  for (auto& [m, g] : groups_) g.instances.clear();
+  casterPoints_.clear();
+  count_ = 0;
+}
+
+void SkinnedRenderer::add(const SkinnedMesh& c, const glm::mat4& viewProj, const Vec3& castsNear) {
+  if (!c.visible || c.mesh.empty()) return;
+  Engine* engine = Engine::currentOrNull();
+  if (!engine) return;
+  auto mesh = MeshAssets::mesh(engine->catalogue(), c.mesh);
+  if (!mesh || mesh->bones.size() > static_cast<std::size_t>(kMaxBones) || mesh->slots.size() > static_cast<std::size_t>(kMaxSlots))
+    return;
+  const auto& bones = c.bones(*mesh);
+  if (bones.empty() || !bones[0]) return;
+  // The bind-pose bounds carried along by the first bone, grown for how far limbs reach.
+  const glm::mat4 anchor = bones[0]->transform().localToWorld() * mesh->inverseBind[0];
+  const Vec3 centre = Vec3(anchor * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));
+  const float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * glm::length(Vec3(anchor[0])) + 1.0f;
+  const Vec4 clip = viewProj * Vec4(centre, 1.0f);
+  const float margin = radius * 3.0f;
+  if (clip.w < -margin || clip.x > clip.w + margin || clip.x < -clip.w - margin || clip.y > clip.w + margin ||
+      clip.y < -clip.w - margin)
+    return;
+  Group& g = groups_[mesh.get()];
+  g.mesh = mesh;
+  const bool casts = glm::distance(centre, castsNear) < 10.0f;
+  g.instances.push_back({&c, casts});
+  if (casts) {
+    casterPoints_.push_back(centre - Vec3(radius - 1.0f));
+    casterPoints_.push_back(centre + Vec3(radius - 1.0f));
+  }
+  ++count_;
+}
+
+bool SkinnedRenderer::casterBounds(Vec3& lo, Vec3& hi) const {
+  for (const Vec3& p : casterPoints_) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return !casterPoints_.empty();
+}
+
+void SkinnedRenderer::upload() {
+  if (count_ == 0) return;
+  rows_.assign(static_cast<std::size_t>(count_) * kRowTexels * 4, 0.0f);
+  int row = 0;
+  for (auto& [m, g] : groups_) {
+    // Casters first, so the shadow pass draws the front of the group.
+    std::stable_sort(g.instances.begin(), g.instances.end(), [](const Instance& a, const Instance& b) { return a.casts > b.casts; });
+    g.firstRow = row;
+    for (const Instance& in : g.instances) {
+      const auto& bones = in.component->bones(*g.mesh);
+      boneWorld_.resize(bones.size());
+      for (std::size_t b = 0; b < bones.size(); ++b)
+        boneWorld_[b] = bones[b] ? bones[b]->transform().localToWorld() : bones[0]->transform().localToWorld() * g.mesh->inverseBind[0];
+      skinMatrices(*g.mesh, boneWorld_, skin_);
+      float* out = rows_.data() + static_cast<std::size_t>(row) * kRowTexels * 4;
+      for (std::size_t b = 0; b < skin_.size(); ++b)
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 4; ++c) out[(b * 3 + static_cast<std::size_t>(r)) * 4 + static_cast<std::size_t>(c)] = skin_[b][c][r];
+      const auto colors = in.component->slotColors(*g.mesh);
+      for (std::size_t s = 0; s < colors.size(); ++s)
+        for (int c = 0; c < 4; ++c) out[(3 * kMaxBones + s) * 4 + static_cast<std::size_t>(c)] = colors[s][c];
+      ++row;
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  if (count_ > textureRows_) {
+    textureRows_ = std::max(64, textureRows_);
+    while (textureRows_ < count_) textureRows_ *= 2;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kRowTexels, textureRows_, 0, GL_RGBA, GL_FLOAT, nullptr);
+  }
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kRowTexels, count_, GL_RGBA, GL_FLOAT, rows_.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+int SkinnedRenderer::draw(const GlProgram& program, bool castersOnly) {
+  if (count_ == 0) return 0;
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glUniform1i(program.uniform("uSkin"), 1);
+  glUniform1i(program.uniform("uPaletteAt"), 3 * kMaxBones);
+  int calls = 0;
+  for (auto& [m, g] : groups_) {
+    GLsizei n = 0;
+    for (const Instance& in : g.instances) n += (!castersOnly || in.casts) ? 1 : 0;
+    if (n == 0) continue;
+    glUniform1i(program.uniform("uFirstRow"), g.firstRow);
+    const GpuMesh& gm = gpuMesh(*g.mesh);
+    glBindVertexArray(gm.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_SHORT, nullptr, n);
+    ++calls;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  return calls;
+}
+
+}  // namespace kb

@@ -1,0 +1,75 @@
+#pragma once
+// The skinned characters of the 3D view: every visible SkinnedMesh, deformed on the GPU by
+// linear-blend skinning (up to four bones a vertex) and lit like the shapes around it. All the
+// characters wearing one mesh are one instanced draw: each instance's skin matrices and slot
+// colours are a row of a float texture that the vertex shader reads.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "frontend/Gl.h"
+#include "frontend/GlProgram.h"
+#include "platform/core/Math.h"
+
+namespace kb {
+
+class SkinnedMesh;
+struct SkinMesh;
+
+class SkinnedRenderer {
+ public:
+  SkinnedRenderer();
+  ~SkinnedRenderer();
+  SkinnedRenderer(const SkinnedRenderer&) = delete;
+  SkinnedRenderer& operator=(const SkinnedRenderer&) = delete;
+
+  void begin();
+  // A character to draw this frame; `viewProj` culls those out of sight (with a margin for their
+  // shadows). `castsNear`: it casts a shadow when it stands within 10 m of this point.
+  void add(const SkinnedMesh& mesh, const glm::mat4& viewProj, const Vec3& castsNear);
+  // Puts this frame's matrices and colours in the texture.
+  void upload();
+  bool empty() const { return count_ == 0; }
+  int instances() const { return count_; }
+  // Grows `lo`/`hi` around the characters that cast shadows; false when none does.
+  bool casterBounds(Vec3& lo, Vec3& hi) const;
+
+  // The lit program (for the caller to set the lighting uniforms on) and the depth program.
+  const GlProgram& litProgram() const { return lit_; }
+  const GlProgram& depthProgram() const { return depth_; }
+  // Draws with the bound program (one of the two above); returns the draw calls made.
+  int draw(const GlProgram& program, bool castersOnly);
+
+  // Texels of one instance's row: three per bone matrix, then the slot colours.
+  static constexpr int kMaxBones = 37;
+  static constexpr int kMaxSlots = 16;
+  static constexpr int kRowTexels = 3 * kMaxBones + kMaxSlots + 1;
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+  };
+  struct Instance {
+    const SkinnedMesh* component;
+    bool casts;
+  };
+  struct Group {
+    std::shared_ptr<const SkinMesh> mesh;
+    std::vector<Instance> instances;
+    int firstRow = 0;
+  };
+  GpuMesh& gpuMesh(const SkinMesh& m);
+
+  GlProgram lit_, depth_;
+  std::map<const SkinMesh*, GpuMesh> meshes_;
+  std::map<const SkinMesh*, Group> groups_;
+  std::vector<float> rows_;
+  std::vector<glm::mat4> boneWorld_, skin_;
+  std::vector<Vec3> casterPoints_;
+  GLuint texture_ = 0;
+  int textureRows_ = 0;
+  int count_ = 0;
+};
+
+}  // namespace kb
