@@ -57,7 +57,7 @@ void BoutFrame(benchmark::State& state) {
     state.counters["replay_ratio_to_budget"] = perSecond / (32.0 * 1024.0);
   }
 }
-BENCHMARK(BoutFrame)->Arg(32)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BoutFrame)->Arg(32)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 // A fixed number of frames for bench/profile.sh (callgrind is some fifty times slower than the
 // timed runs, so the timed benchmarks would take minutes under it).

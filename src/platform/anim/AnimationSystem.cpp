@@ -7,6 +7,7 @@
 #include "platform/anim/LiveAnimComponents.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/TypeInfo.h"
 
 namespace kb {
 
@@ -35,6 +36,39 @@ void AnimationSystem::sceneLoaded(Scene& scene) {
     for (const auto& n : c->clips) read(AnimAssets::clip, n);
     read(AnimAssets::clip, c->playAutomatically);
   }
+  findEye(scene);
+}
+
+void AnimationSystem::findEye(const Scene& scene) {
+  // The renderer's camera, known by its type's name so that animation does not depend on drawing.
+  eye_ = Handle<GameObject>();
+  scene.forEachObject([&](GameObject& o) {
+    if (eye_ || !o.activeSelf()) return;
+    for (const auto& c : o.components())
+      if (c->type() && c->type()->name == "Camera") eye_ = Handle<GameObject>(&o);
+  });
+}
+
+void AnimationSystem::animateProps(float step) {
+  const Scene& scene = engine_.scene();
+  const Catalogue& catalogue = engine_.catalogue();
+  if (!eye_.get() && frames_ % kLodCheckEvery == 0) findEye(scene);  // a camera made after the load
+  const GameObject* eye = eye_.get();
+  const Vec3 eyeAt = eye ? eye->transform().position() : Vec3(0.0f);
+  ++frames_;
+  std::uint64_t turn = frames_;
+  for (ClipAnimation* c : std::vector<ClipAnimation*>(LiveList<ClipAnimation>::all())) {
+    if (!runs(c, scene)) continue;
+    ClipPlayback& p = c->playback();
+    ++turn;  // staggers the props' turns
+    if (!eye) {
+      p.every = 1;
+    } else if (turn % kLodCheckEvery == 0 || p.every == 0) {
+      const float d = glm::length(c->gameObject().transform().position() - eyeAt);
+      p.every = d > kFar ? 4 : d > kNear ? 2 : 1;
+    }
+    p.step(*c, step, catalogue, p.every <= 1 || turn % static_cast<std::uint64_t>(p.every) == 0);
+  }
 }
 
 void AnimationSystem::animate(double dt) {
@@ -44,8 +78,7 @@ void AnimationSystem::animate(double dt) {
   // Copies: nothing here destroys components, but a list must not change under its loop.
   for (Animator* a : std::vector<Animator*>(LiveList<Animator>::all()))
     if (runs(a, scene) && a->enabled) a->playback().step(*a, step, catalogue);
-  for (ClipAnimation* c : std::vector<ClipAnimation*>(LiveList<ClipAnimation>::all()))
-    if (runs(c, scene)) c->playback().step(*c, step, catalogue);
+  animateProps(step);
   for (ParticleSystem* p : std::vector<ParticleSystem*>(LiveList<ParticleSystem>::all())) {
     if (!runs(p, scene)) continue;
     if (p->playOnAwake && !p->everPlayed()) p->play();

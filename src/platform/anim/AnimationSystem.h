@@ -2,7 +2,15 @@
 // The animation step of each frame: animators (transitions, state times, poses, root motion),
 // clip-animated props and particle bursts of the running scene, in the order they were attached.
 // Objects that are not active in the hierarchy, and switched-off animators, are skipped.
+//
+// Level of detail: a clip-animated prop (a spectator) far from the scene's camera is posed in
+// fewer frames, every second one beyond kNear metres and every fourth beyond kFar, the props'
+// turns staggered; its clip's clock still advances every frame, so what it plays and when does
+// not change. Without a camera in the scene every prop is posed every frame.
+#include <cstdint>
+
 #include "platform/core/EngineSystem.h"
+#include "platform/core/GameObject.h"
 
 namespace kb {
 
@@ -16,8 +24,17 @@ class AnimationSystem : public EngineSystem {
   // first frame does not read them.
   void sceneLoaded(Scene& scene) override;
 
+  static constexpr float kNear = 14.0f;
+  static constexpr float kFar = 24.0f;
+  static constexpr int kLodCheckEvery = 30;  // frames between a prop's distance checks
+
  private:
+  void animateProps(float step);
+  void findEye(const Scene& scene);
+
   Engine& engine_;
+  Handle<GameObject> eye_;  // the scene's camera
+  std::uint64_t frames_ = 0;
 };
 
 }  // namespace kb

@@ -9,30 +9,60 @@
 
 namespace kb {
 
+float& ClipAnimation::timeOf(const std::string& clip) {
+  for (auto& [name, t] : times_)
+    if (name == clip) return t;
+  times_.emplace_back(clip, 0.0f);
+  return times_.back().second;
+}
+
+float& ClipAnimation::currentTime() {
+  // What plays changes only through the calls that count a revision (or a field set by name,
+  // which changes the name's length or is caught by the comparison below at the next change).
+  if (slotRevision_ == revision_ && currentSlot_ < times_.size() && times_[currentSlot_].first.size() == current_.size())
+    return times_[currentSlot_].second;
+  slotRevision_ = revision_;
+  if (currentSlot_ >= times_.size() || times_[currentSlot_].first != current_) {
+    timeOf(current_);
+    for (std::size_t i = 0; i < times_.size(); ++i)
+      if (times_[i].first == current_) currentSlot_ = i;
+  }
+  return times_[currentSlot_].second;
+}
+
 void ClipAnimation::play(const std::string& clip) {
+  ++revision_;
   current_ = clip;
-  times_[clip] = 0.0f;
+  timeOf(clip) = 0.0f;
   fadeLeft_ = 0.0f;
   fadeTotal_ = 0.0f;
 }
 
 void ClipAnimation::crossFade(const std::string& clip, float fadeSeconds) {
-  if (current_ != clip) times_[clip] = 0.0f;
+  ++revision_;
+  if (current_ != clip) timeOf(clip) = 0.0f;
   current_ = clip;
   fadeTotal_ = std::max(0.0f, fadeSeconds);
   fadeLeft_ = fadeTotal_;
   fadeStarted_ = fadeTotal_ > 0.0f;
 }
 
-void ClipAnimation::stop() { current_.clear(); }
+void ClipAnimation::stop() {
+  ++revision_;
+  current_.clear();
+}
 bool ClipAnimation::isPlaying(const std::string& clip) const { return !current_.empty() && current_ == clip; }
 
 float ClipAnimation::time(const std::string& clip) const {
-  auto it = times_.find(clip);
-  return it == times_.end() ? 0.0f : it->second;
+  for (const auto& [name, t] : times_)
+    if (name == clip) return t;
+  return 0.0f;
 }
 
-void ClipAnimation::setTime(const std::string& clip, float seconds) { times_[clip] = seconds; }
+void ClipAnimation::setTime(const std::string& clip, float seconds) {
+  ++revision_;
+  timeOf(clip) = seconds;
+}
 
 float ClipAnimation::length(const std::string& clip) const {
   Engine* e = Engine::currentOrNull();
@@ -50,7 +80,7 @@ bool ClipAnimation::has(const std::string& clip) const {
 
 void ClipAnimation::advance(float dt) {
   if (current_.empty()) return;
-  times_[current_] += dt;
+  currentTime() += dt;
   fadeLeft_ = std::max(0.0f, fadeLeft_ - dt);
   if (fadeLeft_ <= 0.0f) fadeTotal_ = 0.0f;
 }

@@ -4,7 +4,7 @@
 // itself through a track named ".". A looping clip wraps its time when it is sampled, so a time
 // set beyond the clip's length starts the loop that far in; `time()` reads the unwrapped time.
 // A clip played once stops at its end, holding its last pose; its time then reads 0.
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,9 +51,16 @@ class ClipAnimation : public Component {
 
   // The current clip's weight in a running cross-fade (1 when none runs).
   float fadeWeight() const { return fadeTotal_ > 0.0f ? 1.0f - fadeLeft_ / fadeTotal_ : 1.0f; }
+  float fadeLeft() const { return fadeLeft_; }
+  float fadeTotal() const { return fadeTotal_; }
+  // Counts the changes of what plays (play, cross-fade, stop, a time set, a clip ending), so a
+  // recorder sees without comparing names whether anything but the clock moved on.
+  std::uint32_t revision() const { return revision_; }
 
   // Animation system use: advance the playing clip's time, then pose the object.
   void advance(float dt);
+  // The playing clip's time (its slot is found again only when the clip changes).
+  float& currentTime();
   void attached() override;
   void detached() override;
   ~ClipAnimation() override;
@@ -61,8 +68,14 @@ class ClipAnimation : public Component {
   bool autoPlayDone = false;  // playAutomatically was looked at
 
  private:
+  float& timeOf(const std::string& clip);
+
   std::string current_;
-  std::map<std::string, float> times_;
+  // Each clip's time; a handful of clips, so a short list, searched by name.
+  std::vector<std::pair<std::string, float>> times_;
+  std::size_t currentSlot_ = 0;  // times_ index of current_, checked before use
+  std::uint32_t revision_ = 0;
+  std::uint32_t slotRevision_ = ~0u;  // revision_ when currentSlot_ was found
   float fadeLeft_ = 0.0f;
   float fadeTotal_ = 0.0f;
   bool fadeStarted_ = false;  // a cross-fade began since the last pose

@@ -38,7 +38,7 @@ void ClipPlayback::bind(ClipAnimation& anim, const Catalogue& catalogue) {
   last_ = bones_.rest();
 }
 
-void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogue) {
+void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogue, bool pose) {
   if (!anim.autoPlayDone) {
     anim.autoPlayDone = true;
     if (anim.current().empty() && !anim.playAutomatically.empty()) anim.play(anim.playAutomatically);
@@ -49,24 +49,29 @@ void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogu
     anim.fadeStarted_ = false;
     from_ = last_;
   }
-  const std::string name = anim.current();
   anim.advance(dt);
-  if (name != clipName_ || !clip_) {
-    clipName_ = name;
-    clip_ = load(catalogue, name, anim.gameObject());
+  if (!clip_ || (anim.revision() != revision_ && anim.current() != clipName_)) {
+    clipName_ = anim.current();
+    clip_ = load(catalogue, clipName_, anim.gameObject());
+    baked_ = BakedClip::of(clip_);
   }
+  revision_ = anim.revision();
   const Clip* clip = clip_.get();
   if (!clip) return;
   const bool once = anim.wrapMode == WrapMode::Once;
-  const float t = anim.times_[name];
-  bones_.sample(*clip, clipTime(*clip, t, !once), work_);
-  if (anim.fadeWeight() < 1.0f) blendPose(from_, work_, anim.fadeWeight());
-  bones_.apply(work_);
-  std::swap(last_, work_);
+  float& time = anim.currentTime();
+  const float t = time;
+  if (pose || (once && t >= clip->length)) {  // a clip played once ends on its last pose
+    bones_.sample(*baked_, clipTime(*clip, t, !once), work_);
+    if (anim.fadeWeight() < 1.0f) blendPoseNlerp(from_, work_, anim.fadeWeight());
+    bones_.apply(work_);
+    std::swap(last_, work_);
+  }
   if (once && t >= clip->length) {
     // Played once to its end: it stops where it ended, and a new play starts from the top.
-    anim.times_[name] = 0.0f;
-    if (anim.current_ == name) anim.current_.clear();
+    time = 0.0f;
+    anim.current_.clear();
+    ++anim.revision_;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The bones a ClipAnimation moves and the cross-fade it is in; the animation step drives it.
+#include "platform/anim/BakedClip.h"
 #include "platform/anim/Pose.h"
 
 namespace kb {
@@ -9,14 +10,23 @@ class Catalogue;
 
 class ClipPlayback {
  public:
-  // Advances the playing clip and poses the object.
-  void step(ClipAnimation& anim, float dt, const Catalogue& catalogue);
+  // Advances the playing clip and, when `pose` (a far prop is posed in some frames only), poses
+  // the object.
+  void step(ClipAnimation& anim, float dt, const Catalogue& catalogue, bool pose = true);
+
+  // The bones it drives and their rest pose (bound at the first step).
+  const PoseBinding& binding() const { return bones_; }
+
+  // Level of detail, kept by the animation step: posed in every `every`-th frame.
+  int every = 0;  // 0: not judged yet
 
  private:
   void bind(ClipAnimation& anim, const Catalogue& catalogue);
   PoseBinding bones_;
   std::string clipName_;  // the clip last looked up, kept so each step needs no lookup
   std::shared_ptr<const Clip> clip_;
+  std::shared_ptr<const BakedClip> baked_;
+  std::uint32_t revision_ = 0;  // of the animation when the clip was last looked up
   Pose from_;
   Pose last_;
   Pose work_;

@@ -1,5 +1,7 @@
 #include "platform/anim/Pose.h"
 
+#include "platform/anim/BakedClip.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -68,6 +70,18 @@ void PoseBinding::sample(const Clip& clip, float t, Pose& out) {
   }
 }
 
+void PoseBinding::sample(const BakedClip& baked, float t, Pose& out) {
+  out = rest_;
+  const Clip& clip = baked.clip();
+  const auto& idx = tracksOf(clip);
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+    if (idx[i] < 0) continue;
+    BonePose& p = out[static_cast<std::size_t>(idx[i])];
+    if (baked.hasRotation(i)) p.rotation = glm::normalize(p.rotation * baked.rotation(i, t));
+    if (baked.hasPosition(i)) p.position += baked.position(i, t);
+  }
+}
+
 void PoseBinding::apply(const Pose& pose) const {
   const std::size_t n = std::min(pose.size(), objects_.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -91,6 +105,18 @@ void blendPose(const Pose& from, Pose& to, float w) {
   for (std::size_t i = 0; i < n; ++i) {
     to[i].position = glm::mix(from[i].position, to[i].position, w);
     to[i].rotation = slerp(from[i].rotation, to[i].rotation, w);
+  }
+}
+
+void blendPoseNlerp(const Pose& from, Pose& to, float w) {
+  if (w >= 1.0f) return;
+  w = std::max(0.0f, w);
+  const std::size_t n = std::min(from.size(), to.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    to[i].position = glm::mix(from[i].position, to[i].position, w);
+    const Quat a = from[i].rotation;
+    const Quat b = glm::dot(a, to[i].rotation) < 0.0f ? -to[i].rotation : to[i].rotation;
+    to[i].rotation = glm::normalize(a * (1.0f - w) + b * w);
   }
 }
 

@@ -9,6 +9,8 @@
 
 namespace kb {
 
+class BakedClip;
+
 struct BonePose {
   Vec3 position{0.0f};
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -25,9 +27,16 @@ class PoseBinding {
   std::size_t size() const { return names_.size(); }
   const std::vector<std::string>& missing() const { return missing_; }
   const Pose& rest() const { return rest_; }
+  const std::vector<std::string>& names() const { return names_; }
+  // Replaces the rest pose (one per bound name, in order), for a copy whose transforms are not at rest.
+  void setRest(const Pose& rest) {
+    if (rest.size() == rest_.size()) rest_ = rest;
+  }
 
   // The pose of `clip` at clip time `t`: bones it has no track for stay at rest.
   void sample(const Clip& clip, float t, Pose& out);
+  // The same from the clip's shared samples (props: see BakedClip).
+  void sample(const BakedClip& baked, float t, Pose& out);
   // Writes a pose onto the bone objects (bones destroyed meanwhile are skipped).
   void apply(const Pose& pose) const;
   // Reads the bones' local transforms as they are now.
@@ -48,6 +57,9 @@ class PoseBinding {
 
 // to = from blended toward to by weight w (0: all `from`, 1: all `to`).
 void blendPose(const Pose& from, Pose& to, float w);
+// The same with normalised linear blends of the rotations: cheaper, and as good for the short,
+// small cross-fades of props.
+void blendPoseNlerp(const Pose& from, Pose& to, float w);
 
 // Clip time wrapped into a looping clip or clamped into a clip played once.
 float clipTime(const Clip& clip, float t, bool looping);

@@ -115,12 +115,13 @@ void Engine::startRoutine(Behaviour& owner, Routine routine) {
 void Engine::runRoutines() {
   // Routines started while this runs are appended; they resume from the next frame on.
   for (std::size_t i = 0; i < routines_.size(); ++i) {
-    RoutineEntry e = routines_[i];
+    const RoutineEntry& e = routines_[i];  // no copy: most routines are waiting, and stay so
     if (!e.handle || e.handle.done() || !*e.alive) continue;
     auto& p = e.handle.promise();
     if (p.suspendedFrame >= time_.frame) continue;
     if (!p.waitingFrame && time_.time + kEpsilon < p.resumeAt) continue;
-    e.handle.resume();
+    auto handle = e.handle;  // the list may grow (and move) while the routine runs
+    handle.resume();
   }
   auto finished = [](RoutineEntry& e) {
     if (!*e.alive || e.handle.done()) {

@@ -71,6 +71,7 @@ void ReplayRecording::clear() {
   tracks_.clear();
   freeTracks_.clear();
   byObject_.clear();
+  crowd_ = ReplayCrowd{};
 }
 
 std::size_t ReplayRecording::trackCount() const {
@@ -115,7 +116,9 @@ void ReplayRecording::track(GameObject& object, bool rigged, int every) {
   t.inUse = true;
   t.every = std::max(1, every);
   t.lastFrame = written_;
-  if (rigged) {
+  if (rigged && ReplayCrowd::recordsByClips(object)) {
+    ReplayCrowd::start(t.crowd, object);
+  } else if (rigged) {
     std::function<void(GameObject&, const std::string&)> walk = [&](GameObject& o, const std::string& prefix) {
       for (const auto& c : o.children()) {
         if (t.bones.size() >= kMaxBones) return;
@@ -133,9 +136,8 @@ void ReplayRecording::track(GameObject& object, bool rigged, int every) {
 
 void ReplayRecording::discover(Scene& scene) {
   for (Animator* a : scene.findComponents<Animator>(true)) track(a->gameObject(), true);
-  // A prop moves on a loop of its own: a third of the rate shows it as well.
   for (ClipAnimation* c : scene.findComponents<ClipAnimation>(true))
-    if (!insideCharacter(c->gameObject())) track(c->gameObject(), true, kPropEvery);
+    if (!insideCharacter(c->gameObject())) track(c->gameObject(), true);
   for (RigidBody* b : scene.findComponents<RigidBody>(true))
     if (!insideCharacter(b->gameObject())) track(b->gameObject(), false);
   discoverTracked();
@@ -167,8 +169,9 @@ void ReplayRecording::sample(double time) {
   // Room for exactly what this frame holds. Frames with and without the props take turns in each
   // slot of the ring, so a slot that held more than it now needs gives the rest back.
   const auto due = [&](const ReplayTrack& t) {
-    return t.inUse && t.object.get() && (written_ - 1) % static_cast<std::uint64_t>(t.every) == 0;
+    return t.inUse && !t.crowd.byClips && t.object.get() && (written_ - 1) % static_cast<std::uint64_t>(t.every) == 0;
   };
+  recordClips(time);
   std::size_t samples = 0, bones = 0;
   for (const ReplayTrack& t : tracks_)
     if (due(t)) ++samples, bones += t.bones.size();
@@ -205,11 +208,23 @@ const ReplaySample* ReplayRecording::find(std::size_t i, std::uint32_t track) co
   return it != samples.end() && it->track == track ? &*it : nullptr;
 }
 
+void ReplayRecording::recordClips(double time) {
+  for (ReplayTrack& t : tracks_) {
+    if (!t.inUse || !t.crowd.byClips) continue;
+    if (GameObject* o = t.object.get()) {
+      crowd_.record(t.crowd, *o, time);
+      t.lastFrame = written_;
+    }
+  }
+}
+
 void ReplayRecording::prune() {
   // A track whose object is gone is kept while some frame in the ring still samples it.
   const std::uint64_t oldest = written_ - count_ + 1;
+  const double oldestTime = frame(0).time;
   for (std::uint32_t i = 0; i < tracks_.size(); ++i) {
     ReplayTrack& t = tracks_[i];
+    if (t.crowd.byClips) ReplayCrowd::prune(t.crowd, oldestTime);
     if (!t.inUse || t.object.get() || t.lastFrame >= oldest) continue;
     if (auto it = byObject_.find(t.key); it != byObject_.end() && it->second == i) byObject_.erase(it);
     t = ReplayTrack{};
@@ -226,7 +241,9 @@ std::size_t ReplayRecording::bytesUsed() const {
     bytes += t.name.capacity() + t.templateName.capacity();
     bytes += t.bonePaths.capacity() * sizeof(std::string) + t.bones.capacity() * sizeof(Handle<GameObject>);
     for (const auto& p : t.bonePaths) bytes += p.capacity();
+    bytes += crowd_.bytesUsed(t.crowd);
   }
+  bytes += crowd_.bytesUsed();
   bytes += byObject_.size() * (sizeof(void*) * 2 + sizeof(std::uint32_t) + sizeof(void*)) +
            byObject_.bucket_count() * sizeof(void*);
   return bytes;

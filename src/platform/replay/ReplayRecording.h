@@ -11,9 +11,9 @@
 //
 // Kept small: a rotation takes 4 bytes (the three smallest components of the unit quaternion in
 // 10 bits each), bones keep their rest offsets so only their local rotations are stored, and props
-// (a ClipAnimation without an Animator, such as the crowd) are sampled in every third frame only;
-// the playback interpolates them between the frames that hold them. Each frame holds room for
-// exactly what it records, so the ring's memory follows what is in it.
+// (a ClipAnimation without an Animator, such as the crowd) are recorded as the clips they play and
+// from what time (see ReplayCrowd), not in the frames. Each frame holds room for exactly what it
+// records, so the ring's memory follows what is in it.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -21,6 +21,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/replay/ReplayCrowd.h"
 
 namespace kb {
 
@@ -58,7 +59,8 @@ struct ReplayTrack {
   bool rigged = false;
   bool effect = false;  // marked ReplayTracked: recorded from when it shows
   bool inUse = false;
-  int every = 1;  // sampled in every n-th frame (props: every third)
+  int every = 1;  // sampled in every n-th frame
+  ReplayClipTrack crowd;  // a prop recorded by its clips (crowd.byClips)
   std::vector<std::string> bonePaths;  // relative to the object
   std::vector<Handle<GameObject>> bones;
   std::uint64_t lastFrame = 0;  // sequence number of the newest frame that sampled it
@@ -91,14 +93,16 @@ class ReplayRecording {
   double seconds() const { return seconds_; }
   int samplesPerSecond() const { return rate_; }
   std::size_t capacity() const { return ring_.size(); }
-  // How many frames apart props are sampled.
-  static constexpr int kPropEvery = 3;
+  // The clips of the crowd and other props.
+  ReplayCrowd& crowd() { return crowd_; }
+  const ReplayCrowd& crowd() const { return crowd_; }
   // Memory held by the frames and tracks (capacity, not just what is filled).
   std::size_t bytesUsed() const;
 
  private:
   std::uint32_t newTrack();
   void prune();
+  void recordClips(double time);
   bool insideCharacter(const GameObject& o) const;
 
   double seconds_;
@@ -110,6 +114,7 @@ class ReplayRecording {
   std::vector<ReplayTrack> tracks_;
   std::vector<std::uint32_t> freeTracks_;
   std::unordered_map<const GameObject*, std::uint32_t> byObject_;
+  ReplayCrowd crowd_;
 };
 
 }  // namespace kb

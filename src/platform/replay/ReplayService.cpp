@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/anim/ClipPlayback.h"
 #include "platform/anim/Shape.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneBuilder.h"
@@ -164,6 +166,7 @@ std::vector<const Shape*> ReplayService::ghostShapes() const {
 }
 
 void ReplayService::endPlayback() {
+  clip_.crowd().endPlayback();
   view_ = ReplayPlayback{};
   ghostBones_.clear();
   ghosts_.clear();
@@ -179,6 +182,10 @@ void ReplayService::pose() {
   for (std::uint32_t ti = 0; ti < viewOfTrack_.size(); ++ti) {
     const int vi = viewOfTrack_[ti];
     if (vi < 0) continue;
+    if (clip_.tracks()[ti].crowd.byClips) {
+      posePropByClips(ti, at, view_.objects[static_cast<std::size_t>(vi)]);
+      continue;
+    }
     // The newest frame at or before the playback time that holds the track, and the next one
     // after it: a prop is held only by every few frames. At the start of the ring a prop's first
     // sample stands in for the frames before it.
@@ -224,6 +231,15 @@ void ReplayService::pose() {
         if (bones[k]) bones[k]->transform().localRotation = v.boneRotations[k];
     }
   }
+}
+
+void ReplayService::posePropByClips(std::uint32_t ti, double at, ReplayObjectView& view) {
+  const ReplayTrack& track = clip_.tracks()[ti];
+  // A far spectator's ghost is posed on the turns its live self is (the animation's detail level).
+  ClipAnimation* live = track.crowd.anim.get();
+  const int every = live ? std::max(1, live->playback().every) : 1;
+  const bool turn = every == 1 || (engine_.time().frame + ti) % static_cast<std::uint64_t>(every) == 0;
+  view.present = view.ghost && clip_.crowd().pose(track.crowd, ti, at, turn, *view.ghost, view.position, view.rotation, view.active);
 }
 
 void ReplayService::animate(double dt) {

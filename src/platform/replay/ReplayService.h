@@ -100,6 +100,8 @@ class ReplayService : public EngineSystem {
  private:
   void endPlayback();
   void pose();
+  // A prop recorded by its clips, posed from them.
+  void posePropByClips(std::uint32_t track, double at, ReplayObjectView& view);
   GameObject* ghostSource(const ReplayTrack& track) const;
 
   Engine& engine_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game_registry.h"
+#include "platform/anim/ClipAnimation.h"
 #include "platform/replay/ReplayService.h"
 
 namespace kb {
@@ -25,11 +26,12 @@ TEST(ReplayMatchScene, RecordsAtMost32KBASecondAndStaysFlat) {
   const ReplayRecording& rec = replay->recording();
   ASSERT_NEAR(rec.duration(), rec.seconds(), 0.05);
   // The fighters with their bones and the crowd are all recorded, not left out to save room.
-  std::size_t rigged = 0, bones = 0;
+  std::size_t rigged = 0, bones = 0, byClips = 0;
   for (const auto& t : rec.tracks())
-    if (t.inUse && t.rigged) ++rigged, bones += t.bones.size();
+    if (t.inUse && t.rigged) ++rigged, bones += t.bones.size(), byClips += t.crowd.byClips;
   EXPECT_GE(rigged, 34u);
-  EXPECT_GE(bones, 80u);
+  EXPECT_GE(bones, 50u);    // the fighters'
+  EXPECT_GE(byClips, 32u);  // the crowd, by its clips
   const double perSecond = static_cast<double>(rec.bytesUsed()) / rec.seconds();
   RecordProperty("bytes_per_recorded_second", static_cast<int>(perSecond));
   std::printf("replay recording of Match1: %.1f KB per recorded second (%zu tracks)\n", perSecond / 1024.0,
@@ -68,6 +70,61 @@ TEST(ReplayMatchScene, PlaybackPosesTheFightersAndTheCrowdThroughout) {
     ++frames;
   }
   EXPECT_NEAR(frames, 8 * 60, 3);
+}
+
+// The crowd is recorded as the clips it plays and from what time, not as bone rotations, and the
+// playback poses each spectator as it stood at that moment of the bout.
+TEST(ReplayMatchScene, TheCrowdIsRecordedAsClipTimesAndReplayedAsItStood) {
+  auto engine = createGameEngine();
+  ASSERT_TRUE(engine->loadNow("Match1"));
+  auto* replay = engine->system<ReplayService>();
+  GameObject* crowd = engine->scene().findByPath("Arena/Crowd");
+  ASSERT_NE(crowd, nullptr);
+  const auto spectators = crowd->getComponentsInChildren<ClipAnimation>(false);
+  ASSERT_GE(spectators.size(), 2u);
+  std::vector<GameObject*> watched{&spectators.front()->gameObject(), &spectators.back()->gameObject()};
+  std::vector<std::vector<std::pair<double, Quat>>> lived(watched.size());
+  for (int i = 0; i < 600; ++i) {
+    engine->frame(kDt);
+    for (std::size_t k = 0; k < watched.size(); ++k)
+      lived[k].emplace_back(engine->time().time, watched[k]->child("head")->transform().localRotation);
+  }
+  const ReplayRecording& rec = replay->recording();
+  std::size_t byClips = 0;
+  for (const auto& t : rec.tracks()) {
+    if (!t.inUse || !t.crowd.byClips) continue;
+    ++byClips;
+    EXPECT_TRUE(t.bonePaths.empty()) << t.name;
+    ASSERT_FALSE(t.crowd.segments.empty()) << t.name;
+    for (const auto& seg : t.crowd.segments) {
+      ASSERT_LT(seg.clip, rec.crowd().clipNames().size()) << t.name;
+      EXPECT_GE(seg.clipTime, 0.0f);
+    }
+  }
+  EXPECT_EQ(byClips, spectators.size());
+  for (const auto& n : rec.crowd().clipNames())
+    EXPECT_TRUE(n == "idle" || n == "applause" || n == "applause2" || n == "celebration" || n == "celebration2") << n;
+
+  const double start = rec.frame(0).time;
+  replay->beginPlayback();
+  int compared = 0;
+  while (replay->playing()) {
+    const double at = start + replay->playback().time;
+    for (const auto& v : replay->playback().objects)
+      for (std::size_t k = 0; k < watched.size(); ++k) {
+        if (v.live.get() != watched[k]) continue;
+        ASSERT_TRUE(v.present && v.ghost);
+        auto it = std::lower_bound(lived[k].begin(), lived[k].end(), at - 1e-6,
+                                   [](const auto& e, double t) { return e.first < t; });
+        if (it == lived[k].end()) continue;  // after the recording ended
+        const Quat was = it->second, shown = v.ghost->child("head")->transform().localRotation;
+        const float degrees = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(was, shown)))));
+        EXPECT_LT(degrees, 4.0f) << v.name << " at " << at;
+        ++compared;
+      }
+    engine->frame(kDt);
+  }
+  EXPECT_GT(compared, 2 * 400);
 }
 
 TEST(ReplayMatchScene, ARotationPacksInFourBytesWithinAQuarterOfADegree) {

@@ -1,0 +1,64 @@
+#include "platform/anim/BakedClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace kb {
+
+std::shared_ptr<const BakedClip> BakedClip::of(const std::shared_ptr<const Clip>& clip) {
+  if (!clip) return nullptr;
+  static std::map<const Clip*, std::weak_ptr<const BakedClip>> baked;
+  auto& slot = baked[clip.get()];
+  if (auto b = slot.lock(); b && &b->clip() == clip.get()) return b;
+  auto b = std::make_shared<const BakedClip>(clip);
+  slot = b;
+  return b;
+}
+
+BakedClip::BakedClip(std::shared_ptr<const Clip> clip) : clip_(std::move(clip)) {
+  const float length = std::max(0.0f, clip_->length);
+  samples_ = static_cast<std::size_t>(std::ceil(length * kRate)) + 1;
+  const std::size_t tracks = clip_->tracks.size();
+  rotations_.resize(tracks * samples_, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+  positions_.resize(tracks * samples_, Vec3(0.0f));
+  hasRotation_.resize(tracks);
+  hasPosition_.resize(tracks);
+  for (std::size_t i = 0; i < tracks; ++i) {
+    const BoneTrack& track = clip_->tracks[i];
+    hasRotation_[i] = !track.rotation.empty();
+    hasPosition_[i] = !track.position.empty();
+    for (std::size_t s = 0; s < samples_; ++s) {
+      const float t = std::min(length, static_cast<float>(s) / kRate);
+      if (hasRotation_[i]) rotations_[i * samples_ + s] = track.rotationAt(t);
+      if (hasPosition_[i]) positions_[i * samples_ + s] = track.positionAt(t);
+    }
+  }
+}
+
+void BakedClip::at(float t, std::size_t& a, std::size_t& b, float& w) const {
+  const float f = std::clamp(t * kRate, 0.0f, static_cast<float>(samples_ - 1));
+  a = static_cast<std::size_t>(f);
+  b = std::min(a + 1, samples_ - 1);
+  w = f - static_cast<float>(a);
+}
+
+Quat BakedClip::rotation(std::size_t track, float t) const {
+  std::size_t a, b;
+  float w;
+  at(t, a, b, w);
+  const Quat& qa = rotations_[track * samples_ + a];
+  Quat qb = rotations_[track * samples_ + b];
+  if (glm::dot(qa, qb) < 0.0f) qb = -qb;
+  // Neighbouring samples a sixtieth of a second apart: a normalised blend is a slerp to the eye.
+  return glm::normalize(qa * (1.0f - w) + qb * w);
+}
+
+Vec3 BakedClip::position(std::size_t track, float t) const {
+  std::size_t a, b;
+  float w;
+  at(t, a, b, w);
+  return glm::mix(positions_[track * samples_ + a], positions_[track * samples_ + b], w);
+}
+
+}  // namespace kb

@@ -1,0 +1,204 @@
+#include "platform/replay/ReplayCrowd.h"
+
+#include <algorithm>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/BakedClip.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/anim/ClipPlayback.h"
+#include "platform/core/Engine.h"
+#include "platform/replay/ReplayRecording.h"
+
+namespace kb {
+
+bool ReplayCrowd::recordsByClips(const GameObject& object) {
+  return object.getComponent<ClipAnimation>() && !object.getComponent<Animator>();
+}
+
+void ReplayCrowd::start(ReplayClipTrack& track, GameObject& object) {
+  ClipAnimation* anim = object.getComponent<ClipAnimation>();
+  track = ReplayClipTrack{};
+  track.anim = anim;
+  if (!anim) return;
+  track.byClips = true;
+  track.segments.reserve(ReplayClipTrack::kSegments);  // and no more, so the memory stays put
+}
+
+std::uint16_t ReplayCrowd::skeletonOf(const GameObject& object, const PoseBinding& live) {
+  Skeleton k;
+  k.bones.push_back(".");
+  k.rest.push_back(BonePose{object.transform().localPosition, object.transform().localRotation});
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    if (live.names()[i] == ".") {
+      k.rest[0] = live.rest()[i];
+      continue;
+    }
+    k.bones.push_back(live.names()[i]);
+    k.rest.push_back(live.rest()[i]);
+  }
+  const auto same = [&](const Skeleton& o) {
+    if (o.bones != k.bones) return false;
+    for (std::size_t i = 0; i < k.rest.size(); ++i)
+      if (o.rest[i].position != k.rest[i].position || o.rest[i].rotation != k.rest[i].rotation) return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < skeletons_.size(); ++i)
+    if (same(skeletons_[i])) return static_cast<std::uint16_t>(i);
+  if (skeletons_.size() >= 0xFFFF) return 0;
+  skeletons_.push_back(std::move(k));
+  return static_cast<std::uint16_t>(skeletons_.size() - 1);
+}
+
+std::uint16_t ReplayCrowd::nameIndex(const std::string& clip) {
+  if (clip.empty()) return ReplayClipSegment::kNone;
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == clip) return static_cast<std::uint16_t>(i);
+  if (names_.size() >= ReplayClipSegment::kNone) return ReplayClipSegment::kNone;
+  names_.push_back(clip);
+  baked_.emplace_back();
+  return static_cast<std::uint16_t>(names_.size() - 1);
+}
+
+void ReplayCrowd::record(ReplayClipTrack& track, GameObject& object, double time) {
+  ClipAnimation* anim = track.anim.get();
+  if (!anim) return;
+  // The bones are known once the live animation has bound them (at its first step).
+  if (track.skeleton == 0xFFFF) {
+    const PoseBinding& live = anim->playback().binding();
+    if (!live.bound()) return;
+    track.skeleton = skeletonOf(object, live);
+  }
+  const bool active = object.activeInHierarchy();
+  const GameObject* parent = object.parent();
+  const Vec3 parentLocal = parent ? parent->transform().localPosition : Vec3(0.0f);
+  const Quat parentLocalRotation = parent ? parent->transform().localRotation : Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  if (!track.segments.empty()) {
+    const ReplayClipSegment& last = track.segments.back();
+    if (last.active == active && track.revision == anim->revision() && track.parentLocal == parentLocal &&
+        track.parentLocalRotation == parentLocalRotation)
+      return;  // the clip's clock runs on: nothing to record
+  }
+  ReplayClipSegment seg;
+  seg.start = time;
+  seg.clip = nameIndex(anim->current());
+  seg.clipTime = seg.clip == ReplayClipSegment::kNone ? 0.0f : anim->time(anim->current());
+  seg.fadeLeft = anim->fadeLeft();
+  seg.fadeTotal = anim->fadeTotal();
+  seg.once = anim->wrapMode == WrapMode::Once;
+  seg.active = active;
+  if (!track.segments.empty()) {
+    const ReplayClipSegment& last = track.segments.back();
+    seg.from = last.clip;
+    seg.fromTime = last.clipTime + static_cast<float>(time - last.start);
+  }
+  if (parent) {
+    seg.parentPosition = parent->transform().position();
+    seg.parentRotation = PackedQuat::pack(parent->transform().rotation()).bits;
+  } else {
+    seg.parentRotation = PackedQuat{}.bits;
+  }
+  track.revision = anim->revision();
+  track.parentLocal = parentLocal;
+  track.parentLocalRotation = parentLocalRotation;
+  if (track.segments.size() >= ReplayClipTrack::kSegments) track.segments.erase(track.segments.begin());
+  track.segments.push_back(seg);
+}
+
+void ReplayCrowd::prune(ReplayClipTrack& track, double oldest) {
+  auto& s = track.segments;
+  std::size_t drop = 0;
+  while (drop + 1 < s.size() && s[drop + 1].start <= oldest) ++drop;
+  if (drop) s.erase(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+std::size_t ReplayCrowd::bytesUsed(const ReplayClipTrack& track) const {
+  return track.segments.capacity() * sizeof(ReplayClipSegment);
+}
+
+std::size_t ReplayCrowd::bytesUsed() const {
+  std::size_t bytes = names_.capacity() * sizeof(std::string) + baked_.capacity() * sizeof(baked_[0]) +
+                      skeletons_.capacity() * sizeof(Skeleton);
+  for (const auto& n : names_) bytes += n.capacity() > 15 ? n.capacity() : 0;
+  for (const auto& k : skeletons_) {
+    bytes += k.bones.capacity() * sizeof(std::string) + k.rest.capacity() * sizeof(BonePose);
+    for (const auto& b : k.bones) bytes += b.capacity() > 15 ? b.capacity() : 0;
+  }
+  return bytes;
+}
+
+const BakedClip* ReplayCrowd::baked(std::uint16_t clip) {
+  if (clip >= names_.size()) return nullptr;
+  if (!baked_[clip]) {
+    Engine* e = Engine::currentOrNull();
+    if (!e) return nullptr;
+    try {
+      baked_[clip] = BakedClip::of(AnimAssets::clip(e->catalogue(), names_[clip]));
+    } catch (const AnimAssetError&) {
+      return nullptr;  // reported by the live animation already
+    }
+  }
+  return baked_[clip].get();
+}
+
+PoseBinding& ReplayCrowd::binding(const ReplayClipTrack& track, std::size_t index, GameObject& ghost, bool& fresh) {
+  if (bindings_.size() <= index) bindings_.resize(index + 1);
+  PoseBinding& b = bindings_[index];
+  fresh = !b.bound();
+  if (fresh) {
+    const Skeleton& k = skeletons_[track.skeleton];
+    b.bind(ghost, k.bones, nullptr);
+    b.setRest(k.rest);  // the ghost was copied mid-clip: its transforms are not its rest
+  }
+  return b;
+}
+
+void ReplayCrowd::sample(const ReplayClipTrack& track, const ReplayClipSegment& seg, const ReplayClipSegment* before,
+                         double dt, PoseBinding& bones, Pose& out) {
+  if (seg.clip == ReplayClipSegment::kNone) {
+    // Nothing playing: it holds the pose the clip before left.
+    if (before) sample(track, *before, nullptr, seg.start - before->start, bones, out);
+    else out = bones.rest();
+    return;
+  }
+  const BakedClip* clip = baked(seg.clip);
+  if (!clip) {
+    out = bones.rest();
+    return;
+  }
+  bones.sample(*clip, clipTime(clip->clip(), seg.clipTime + static_cast<float>(dt), !seg.once), out);
+  const float left = seg.fadeLeft - static_cast<float>(dt);
+  if (seg.fadeTotal <= 0.0f || left <= 0.0f) return;
+  if (const BakedClip* from = baked(seg.from)) {
+    bones.sample(*from, clipTime(from->clip(), seg.fromTime, true), from_);
+    blendPoseNlerp(from_, out, 1.0f - left / seg.fadeTotal);
+  }
+}
+
+bool ReplayCrowd::pose(const ReplayClipTrack& track, std::size_t index, double at, bool bonesToo, GameObject& ghost,
+                       Vec3& position, Quat& rotation, bool& active) {
+  const auto& segs = track.segments;
+  if (segs.empty() || track.skeleton >= skeletons_.size()) return false;
+  // The newest segment begun by `at`; before the first, the first stands in.
+  auto it = std::upper_bound(segs.begin(), segs.end(), at + 1e-9,
+                             [](double t, const ReplayClipSegment& s) { return t < s.start; });
+  const std::size_t i = it == segs.begin() ? 0 : static_cast<std::size_t>(it - segs.begin()) - 1;
+  const ReplayClipSegment& seg = segs[i];
+  Transform& root = ghost.transform();
+  const bool posed = index < bindings_.size() && bindings_[index].bound();
+  if (bonesToo || !posed) {
+    bool fresh = false;
+    PoseBinding& bones = binding(track, index, ghost, fresh);
+    sample(track, seg, i ? &segs[i - 1] : nullptr, std::max(0.0, at - seg.start), bones, work_);
+    bones.apply(work_);
+    // The ghost has no parent: the prop's own placement ("." first) is put on its seat's.
+    const Quat seat = PackedQuat{seg.parentRotation}.unpack();
+    root.localPosition = seg.parentPosition + seat * work_[0].position;
+    root.localRotation = seat * work_[0].rotation;
+  }
+  position = root.localPosition;
+  rotation = root.localRotation;
+  active = seg.active;
+  return true;
+}
+
+}  // namespace kb
