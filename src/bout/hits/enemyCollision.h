@@ -17,8 +17,11 @@
 
 namespace kb {
 
-template <class Opponent, bool PlayerIsHeadBlow, bool LogsTag, bool TurnsAtWalls>
+// The walls turn the kinds that have the wall operations.
+template <class Opponent, bool PlayerIsHeadBlow, bool LogsTag>
 class OpponentHitZone : public Behaviour {
+  static constexpr bool TurnsAtWalls = (Opponent::kConstants.publishes & opponent::kFrontTurnAround) != 0;
+
  public:
   void onTriggerEnter(Collider& other) override {
     const std::string tag = other.tag();  // a copy: the blow may change the scene
@@ -43,9 +46,9 @@ class OpponentHitZone : public Behaviour {
   }
 };
 
-using enemyCollision = OpponentHitZone<enemyController, false, true, true>;
-using enemyCollision2 = OpponentHitZone<enemyController2, true, true, true>;
-using enemyCollision3 = OpponentHitZone<enemyController3, false, false, false>;
-using enemyCollision4 = OpponentHitZone<EnemyController4, true, true, true>;
+using enemyCollision = OpponentHitZone<enemyController, false, true>;
+using enemyCollision2 = OpponentHitZone<enemyController2, true, true>;
+using enemyCollision3 = OpponentHitZone<enemyController3, false, false>;
+using enemyCollision4 = OpponentHitZone<EnemyController4, true, true>;
 
 }  // namespace kb

@@ -25,7 +25,7 @@ void EnemyController4::update() {
 void EnemyController4::DestroyEndGame2() {
   Log::write("WEAREWORKING");
   bout::setTrigger(anim, "win");
-  DestroyEndGame();
+  lostMatchView();
 }
 
 }  // namespace kb

@@ -2,22 +2,15 @@
 // What the four opponent kinds do alike, written once. Each kind is a complete class of its own,
 //   class enemyController2 : public OpponentBase<enemyController2> { ... };
 // that declares its own statics (`instance` and its animator slot), its own per-frame rules, and
-// publishes with using-declarations exactly the shared operations it has: the base's operations
-// are protected, so what a kind does not publish cannot be called from outside it, and a kind's
-// reflection names only what it publishes.
+// one record of how it differs, `static constexpr opponent::Constants kConstants`: the name and
+// address of its animator slot, its reaction and knockdown triggers, whether it pins its body and
+// has the swing sound, and the set of shared operations it publishes. An operation a kind does not
+// publish cannot be called on it (its requirement fails at compile time) and is not reflected, so
+// it cannot be bound or called by name either.
 //
 // The fields every kind has live here, in the order the scene files and the console know them;
-// `reflectFields` lists them in that order with the kind's statics and own fields in their places.
-// A kind tells the base how it differs through constants:
-//   kAnimatorField                    the name its animator slot is reflected under
-//   kHeadFirst, kHeadAgain            a head blow: the trigger set at once, and the one set again
-//                                     after "Idle" is cleared when the blow does not knock down
-//   kBodyFirst, kBodyAgain            the same for a body blow (kBodyAgain nullptr: "Idle" is
-//                                     only cleared)
-//   kKnockdown                        the trigger of its knockdown
-//   kPinsItsBody, kSwingSound         (optional, false here) it keeps `m_Rigidbody` / it has the
-//                                     swing sound `throwPunchW`, stopped when the bout is won
-// and through one hook, `static Handle<Animator>& animator()`, its animator slot.
+// `reflectFields` lists them in that order with the kind's statics and own fields in their places,
+// and `reflectOps` names the published operations.
 #include "bout/SceneRefs.h"
 #include "bout/opponent/OpponentMoves.h"
 #include "bout/referee/GameContollers.h"
@@ -29,9 +22,54 @@
 
 namespace kb {
 
+namespace opponent {
+
+// The shared operations, for a kind's `publishes` set.
+enum Op : unsigned {
+  kEnemyReact = 1u << 0,
+  kStomachReact = 1u << 1,
+  kEnemyKnockOut = 1u << 2,
+  kStartWalking = 1u << 3,
+  kResetHealth = 1u << 4,
+  kFrontTurnAround = 1u << 5,
+  kBackTurnAround = 1u << 6,
+  kMovingNow = 1u << 7,
+  kDestroyEndGame = 1u << 8,
+  // What every kind has: taking blows, going down, getting up.
+  kEveryKind = kEnemyReact | kStomachReact | kEnemyKnockOut | kStartWalking | kResetHealth,
+  kWallTurns = kFrontTurnAround | kBackTurnAround,
+};
+
+// The triggers of a kind's reactions. A head blow: the trigger set at once, and the one set again
+// after "Idle" is cleared when the blow does not knock down; the same for a body blow (bodyAgain
+// nullptr: "Idle" is only cleared); and the trigger of its knockdown.
+struct Reactions {
+  const char* headFirst;
+  const char* headAgain;
+  const char* bodyFirst;
+  const char* bodyAgain;
+  const char* knockdown;
+};
+// Kinds 2 and 4 react alike.
+inline constexpr Reactions kVariantReactions{"headHit", "headHit", "Stomach", "Stomach", "knockout"};
+
+// How one opponent kind differs from the others.
+struct Constants {
+  const char* animatorField;   // the name its animator slot is reflected under
+  Handle<Animator>* animator;  // its animator slot, one for every opponent of the kind
+  Reactions reactions;
+  unsigned publishes;  // the shared operations it has (Op)
+  bool pinsItsBody = false;  // it keeps `m_Rigidbody` and sets its freeze flags
+  bool swingSound = false;   // it has `throwPunchW`, stopped when the bout is won
+};
+
+}  // namespace opponent
+
 template <class Self>
 class OpponentBase : public Behaviour {
   friend Self;
+
+  static constexpr bool publishes(unsigned op) { return (Self::kConstants.publishes & op) != 0; }
 
  public:
   Handle<GameObject> playerTransform;  // the player fighter
@@ -58,20 +96,26 @@ class OpponentBase : public Behaviour {
   void awake() override {
     if (!Self::instance) Self::instance = &self();
   }
-  void start() override { Self::animator() = gameObject().template getComponent<Animator>(); }
-
- protected:
-  static constexpr bool kPinsItsBody = false;
-  static constexpr bool kSwingSound = false;
+  void start() override { anim() = gameObject().template getComponent<Animator>(); }
 
   // Every reported blow counts, whatever the opponent is doing, even while it is down.
-  void enemyReact() { blow(opponent::kHeadDamage, Self::kHeadFirst, Self::kHeadAgain); }
-  void stomachReact() { blow(opponent::kBodyDamage, Self::kBodyFirst, Self::kBodyAgain); }
+  void enemyReact()
+    requires(publishes(opponent::kEnemyReact))
+  {
+    blow(opponent::kHeadDamage, C().reactions.headFirst, C().reactions.headAgain);
+  }
+  void stomachReact()
+    requires(publishes(opponent::kStomachReact))
+  {
+    blow(opponent::kBodyDamage, C().reactions.bodyFirst, C().reactions.bodyAgain);
+  }
 
-  void enemyKnockOut() {
+  void enemyKnockOut()
+    requires(publishes(opponent::kEnemyKnockOut))
+  {
     GameContollers::allowMovement = false;
     fullHealth();
-    bout::setTrigger(anim(), Self::kKnockdown);
+    bout::setTrigger(anim(), C().reactions.knockdown);
     bout::play(knockout);
     invoke("StartWalking", 7.0);
     bout::ask<GameContollers>(&GameContollers::scorePlayer);
@@ -80,7 +124,7 @@ class OpponentBase : public Behaviour {
     bout::play(hit1);
     if (GameContollers::playerScore == 2) {
       bout::ask<GameContollers>(&GameContollers::doReset2);
-      if constexpr (Self::kSwingSound) bout::stop(self().throwPunchW);
+      if constexpr (Self::kConstants.swingSound) bout::stop(self().throwPunchW);
     } else {
       startRoutine(resetCharacters());
     }
@@ -92,15 +136,42 @@ class OpponentBase : public Behaviour {
     GameContollers::allowMovement = true;
   }
 
-  void StartWalking() { bout::setTrigger(anim(), "Idle"); }
-  void MovingNow() { bout::setTrigger(anim(), "forward"); }
-  void FrontTurnAround() { bout::setTrigger(anim(), "turn"); }
-  void BackTurnAround() { bout::setTrigger(anim(), "turn"); }
-  void resetHealth() { fullHealth(); }
+  void StartWalking()
+    requires(publishes(opponent::kStartWalking))
+  {
+    bout::setTrigger(anim(), "Idle");
+  }
+  void MovingNow()
+    requires(publishes(opponent::kMovingNow))
+  {
+    bout::setTrigger(anim(), "forward");
+  }
+  void FrontTurnAround()
+    requires(publishes(opponent::kFrontTurnAround))
+  {
+    bout::setTrigger(anim(), "turn");
+  }
+  void BackTurnAround()
+    requires(publishes(opponent::kBackTurnAround))
+  {
+    bout::setTrigger(anim(), "turn");
+  }
+  void resetHealth()
+    requires(publishes(opponent::kResetHealth))
+  {
+    fullHealth();
+  }
 
   // The lost-match view on the opponent's side: music off, the opponent's object away, its end
   // panel shown. Doing it twice changes nothing more.
-  void DestroyEndGame() {
+  void DestroyEndGame()
+    requires(publishes(opponent::kDestroyEndGame))
+  {
+    lostMatchView();
+  }
+
+ protected:
+  void lostMatchView() {
     bout::hide(BgMusic2);
     bout::hide(BgMusic1);
     bout::hide(BgMusic);
@@ -124,8 +195,8 @@ class OpponentBase : public Behaviour {
   static void reflectFields(R& r) {
     using B = OpponentBase;
     r.field("playerTransform", &B::playerTransform).field("direction", &B::direction);
-    if constexpr (Self::kPinsItsBody) r.field("m_Rigidbody", &Self::m_Rigidbody);
-    r.staticField(Self::kAnimatorField, &Self::animator())
+    if constexpr (Self::kConstants.pinsItsBody) r.field("m_Rigidbody", &Self::m_Rigidbody);
+    r.staticField(C().animatorField, C().animator)
         .field("enemyHealth", &B::enemyHealth)
         .field("enemyHB", &B::enemyHB)
         .staticField("instance", &Self::instance)
@@ -133,7 +204,7 @@ class OpponentBase : public Behaviour {
         .field("hit2", &B::hit2)
         .field("knockout", &B::knockout)
         .field("throwPunch", &B::throwPunch);
-    if constexpr (Self::kSwingSound) r.field("throwPunchW", &Self::throwPunchW);
+    if constexpr (Self::kConstants.swingSound) r.field("throwPunchW", &Self::throwPunchW);
     r.field("crossPunch", &B::crossPunch)
         .field("hook", &B::hook)
         .field("BgMusic", &B::BgMusic)
@@ -143,9 +214,25 @@ class OpponentBase : public Behaviour {
         .field("LevelComplete", &B::LevelComplete);
   }
 
+  // The shared operations the kind publishes, by name.
+  template <class R>
+  static void reflectOps(R& r) {
+    if constexpr (publishes(opponent::kEnemyReact)) r.op("enemyReact", &Self::enemyReact);
+    if constexpr (publishes(opponent::kStomachReact)) r.op("stomachReact", &Self::stomachReact);
+    if constexpr (publishes(opponent::kEnemyKnockOut)) r.op("enemyKnockOut", &Self::enemyKnockOut);
+    if constexpr (publishes(opponent::kStartWalking)) r.op("StartWalking", &Self::StartWalking);
+    if constexpr (publishes(opponent::kResetHealth)) r.op("resetHealth", &Self::resetHealth);
+    if constexpr (publishes(opponent::kFrontTurnAround)) r.op("FrontTurnAround", &Self::FrontTurnAround);
+    if constexpr (publishes(opponent::kBackTurnAround)) r.op("BackTurnAround", &Self::BackTurnAround);
+    if constexpr (publishes(opponent::kMovingNow)) r.op("MovingNow", &Self::MovingNow);
+    if constexpr (publishes(opponent::kDestroyEndGame)) r.op("DestroyEndGame", &Self::DestroyEndGame);
+  }
+
+  static constexpr const opponent::Constants& C() { return Self::kConstants; }
+  static Handle<Animator>& anim() { return *Self::kConstants.animator; }
+
  private:
   Self& self() { return static_cast<Self&>(*this); }
-  static Handle<Animator>& anim() { return Self::animator(); }
 
   void blow(int damage, const char* first, const char* again) {
     bout::play(hit2, 1);

@@ -29,46 +29,26 @@ class enemyController : public OpponentBase<enemyController> {
   static Handle<enemyController> instance;
   Handle<AudioSource> throwPunchW;  // the swing of its attacks
 
-  static constexpr const char* kAnimatorField = "anim2";
-  static Handle<Animator>& animator() { return anim2; }
-  static constexpr const char* kHeadFirst = "Reaction";
-  static constexpr const char* kHeadAgain = "headHit";
-  static constexpr const char* kBodyFirst = "Stomach";
-  static constexpr const char* kBodyAgain = "Stomach";
-  static constexpr const char* kKnockdown = "knockedout";
-  static constexpr bool kPinsItsBody = true;
-  static constexpr bool kSwingSound = true;
+  static constexpr opponent::Constants kConstants{
+      .animatorField = "anim2",
+      .animator = &anim2,
+      .reactions = {"Reaction", "headHit", "Stomach", "Stomach", "knockedout"},
+      .publishes = opponent::kEveryKind | opponent::kWallTurns | opponent::kMovingNow | opponent::kDestroyEndGame,
+      .pinsItsBody = true,
+      .swingSound = true,
+  };
 
   void start() override;
   void update() override;
 
-  using OpponentBase::enemyReact;    // a head blow
-  using OpponentBase::stomachReact;  // a body blow
-  using OpponentBase::FrontTurnAround;
-  using OpponentBase::BackTurnAround;
   void WalkBack();
-  using OpponentBase::resetHealth;
-  using OpponentBase::DestroyEndGame;
-  using OpponentBase::enemyKnockOut;
-  using OpponentBase::StartWalking;
-  using OpponentBase::MovingNow;
   Routine noConstraints();
-  using OpponentBase::resetCharacters;
 
   template <class R>
   static void reflect(R& r) {
-    using E = enemyController;
     reflectFields(r);
-    r.op("enemyReact", &E::enemyReact)
-        .op("stomachReact", &E::stomachReact)
-        .op("FrontTurnAround", &E::FrontTurnAround)
-        .op("BackTurnAround", &E::BackTurnAround)
-        .op("WalkBack", &E::WalkBack)
-        .op("resetHealth", &E::resetHealth)
-        .op("DestroyEndGame", &E::DestroyEndGame)
-        .op("enemyKnockOut", &E::enemyKnockOut)
-        .op("StartWalking", &E::StartWalking)
-        .op("MovingNow", &E::MovingNow);
+    reflectOps(r);
+    r.op("WalkBack", &enemyController::WalkBack);
   }
 
  private:

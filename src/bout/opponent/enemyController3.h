@@ -12,34 +12,19 @@ class enemyController3 : public OpponentBase<enemyController3> {
   static Handle<Animator> anim;  // one slot for every opponent of this kind
   static Handle<enemyController3> instance;
 
-  static constexpr const char* kAnimatorField = "anim";
-  static Handle<Animator>& animator() { return anim; }
-  static constexpr const char* kHeadFirst = "headhit";
-  static constexpr const char* kHeadAgain = "headhit";
-  static constexpr const char* kBodyFirst = "stomach";
-  static constexpr const char* kBodyAgain = nullptr;
-  static constexpr const char* kKnockdown = "knockout";
+  static constexpr opponent::Constants kConstants{
+      .animatorField = "anim",
+      .animator = &anim,
+      .reactions = {"headhit", "headhit", "stomach", nullptr, "knockout"},
+      .publishes = opponent::kEveryKind | opponent::kDestroyEndGame,
+  };
 
   void update() override;
 
-  using OpponentBase::enemyReact;    // a head blow
-  using OpponentBase::stomachReact;  // a body blow
-  using OpponentBase::enemyKnockOut;
-  using OpponentBase::StartWalking;
-  using OpponentBase::resetHealth;
-  using OpponentBase::DestroyEndGame;
-  using OpponentBase::resetCharacters;
-
   template <class R>
   static void reflect(R& r) {
-    using E = enemyController3;
     reflectFields(r);
-    r.op("enemyReact", &E::enemyReact)
-        .op("stomachReact", &E::stomachReact)
-        .op("enemyKnockOut", &E::enemyKnockOut)
-        .op("StartWalking", &E::StartWalking)
-        .op("resetHealth", &E::resetHealth)
-        .op("DestroyEndGame", &E::DestroyEndGame);
+    reflectOps(r);
   }
 };
 

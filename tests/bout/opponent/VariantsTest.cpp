@@ -2,10 +2,12 @@
 // elsewhere), their choosing in every frame, their trigger names and their end operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 
 #include "bout/BoutTestScene.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace kb {
 namespace {
@@ -254,6 +256,41 @@ TEST(Variants, EndOperations) {
     b.o.k->DestroyEndGame();
     EXPECT_TRUE(b.o.endPanel->activeSelf());
   }
+}
+
+template <class K>
+concept TurnsAtWalls = requires(K k) { k.FrontTurnAround(); };
+template <class K>
+concept WalksInByCall = requires(K k) { k.MovingNow(); };
+template <class K>
+concept EndsWithDestroyEndGame = requires(K k) { k.DestroyEndGame(); };
+
+// Which operations each kind has, by name (buttons, delayed calls, the console) and in code: an
+// operation a kind does not have is neither reflected nor callable on it.
+TEST(Variants, EachKindHasItsOwnOperations) {
+  const Names shared = {"enemyReact", "stomachReact", "enemyKnockOut", "StartWalking", "resetHealth"};
+  auto with = [&](Names more) {
+    Names all = shared;
+    all.insert(all.end(), more.begin(), more.end());
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  auto opsOf = [](const TypeInfo& info) {
+    Names n;
+    for (const auto& o : info.ops) n.push_back(o.name);
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  TypeRegistry r;
+  EXPECT_EQ(opsOf(r.add<enemyController>("k1")),
+            with({"FrontTurnAround", "BackTurnAround", "MovingNow", "WalkBack", "DestroyEndGame"}));
+  EXPECT_EQ(opsOf(r.add<enemyController2>("k2")), with({"FrontTurnAround", "BackTurnAround", "MovingNow", "DestroyEndGame"}));
+  EXPECT_EQ(opsOf(r.add<enemyController3>("k3")), with({"DestroyEndGame"}));
+  EXPECT_EQ(opsOf(r.add<EnemyController4>("k4")),
+            with({"FrontTurnAround", "BackTurnAround", "MovingNow", "DestroyEndGame2"}));
+  static_assert(!TurnsAtWalls<enemyController3> && TurnsAtWalls<enemyController2>);
+  static_assert(!WalksInByCall<enemyController3> && WalksInByCall<EnemyController4>);
+  static_assert(!EndsWithDestroyEndGame<EnemyController4> && EndsWithDestroyEndGame<enemyController3>);
 }
 
 }  // namespace
