@@ -12,10 +12,12 @@
 #include "game_registry.h"
 #include "platform/app/Settings.h"
 #include "platform/automation/Console.h"
+#include "platform/automation/Selector.h"
 #include "platform/core/Catalogue.h"
 #include "platform/core/Random.h"
 #include "platform/social/SocialService.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -40,6 +42,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kb_console(const char* line) {
   bool quit = false;
   s.answer = s.console->handle(line ? line : "", quit);
   return s.answer.c_str();
+}
+
+// The console on the game being played (the browser tests read the scene, the store and the
+// fighters' fields through it, and load scenes). Frames still advance only by the page's clock
+// unless a command steps them.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kb_live(const char* line) {
+  static std::string answer;
+  kb::Engine* engine = kb::Engine::currentOrNull();
+  if (!engine) return R"({"ok":false,"error":"no game is running"})";
+  kb::AutomationConsole console(*engine, 1.0 / 60.0);
+  bool quit = false;
+  answer = console.handle(line ? line : "", quit);
+  return answer.c_str();
+}
+
+// Where a UI object of the running game is on the canvas, in its pixels: {"ok":true,"x":..,"y":..,
+// "w":..,"h":..}, so a test can touch it where a player would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kb_ui_rect(const char* selector) {
+  static std::string answer;
+  kb::Engine* engine = kb::Engine::currentOrNull();
+  auto* ui = engine ? engine->system<kb::UiSystem>() : nullptr;
+  std::string error;
+  const kb::Selection s = engine ? kb::selectFirst(engine->scene(), selector ? selector : "", error) : kb::Selection{};
+  const auto rect = (ui && s.object) ? ui->screenRect(*s.object) : std::nullopt;
+  kb::Json out;
+  if (!rect) {
+    out = {{"ok", false}, {"error", error.empty() ? std::string("not on screen: ") + (selector ? selector : "") : error}};
+  } else {
+    out = {{"ok", true}, {"x", rect->x}, {"y", rect->y}, {"w", rect->w}, {"h", rect->h}};
+  }
+  answer = out.dump();
+  return answer.c_str();
 }
 
 int main() {
