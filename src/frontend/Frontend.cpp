@@ -338,7 +338,8 @@ bool Frontend::playFrame() {
   const double dt = std::min(std::chrono::duration<double>(now - lastFrame_).count(), 0.1);
   lastFrame_ = now;
   if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
-  engine_->frame(dt);
+  // Under a full-screen ad the game stands still, as a phone holds an app beneath one.
+  ServiceViews::step(*engine_, dt);
   if (engine_->quitRequested() || App::quitRequested()) return false;
   drawFrame();
   SDL_GL_SwapWindow(window_);

@@ -3,13 +3,18 @@
 // - the replay: while the replay package plays back, the posed copies replace the live fighters
 //   and a "REPLAY" banner with the playback's progress runs along the bottom; a tap or a key skips
 //   to live play (the view goes live; the recording is left alone);
-// - the ads of the offline network: the banner strip at the bottom, the interstitial (its close
-//   button works after 2 s) and the rewarded video (5 s with a progress bar, and a skip button);
-// - the leaderboard view: each board's best scores with names and dates, and a close button.
-// A full-screen ad or the leaderboard takes every pointer and key until it is closed.
+// - the house network's ads (HouseAdNetwork::screen()): the banner strip at the bottom, the
+//   interstitial (its close button works after 2 s) and the rewarded video (5 s with a progress
+//   bar, and a skip button). Another network draws its own ads, and nothing is drawn here for it;
+// - the leaderboard view: who is signed in, each board's best scores with names and dates, and a
+//   close button.
+// A full-screen ad or the leaderboard takes every press until it is closed; releases still reach
+// the game, so nothing held before it opened stays held. While a full-screen ad covers the screen
+// the game's clock is held (holdsGame()): the frontend runs no game frame, only the services.
 #include <SDL.h>
 
 #include <cstddef>
+#include <string>
 
 #include "frontend/SceneRenderer.h"
 #include "platform/core/Math.h"
@@ -31,9 +36,19 @@ class ServiceViews {
 
   // Whether a full-screen view (interstitial, video, leaderboard) is up.
   static bool modalOpen();
+  // Whether a full-screen ad covers the game, which then stands still beneath it.
+  static bool holdsGame();
+  // One frame of the game as a window runs it: the engine's frame, or, while a full-screen ad
+  // covers the screen, only the services' (their events and clocks go on, the game's do not).
+  static void step(Engine& engine, double unscaledDelta);
 
  private:
   bool pressAt(const Vec2& p);
+  void drawReplayBanner(UiBatch& b, float W, float H, float k);
+  void drawAdBanner(UiBatch& b, float W, float H, float k);
+  void drawInterstitial(UiBatch& b, float W, float H, float k);
+  void drawVideo(UiBatch& b, float W, float H, float k);
+  void drawLeaderboard(UiBatch& b, float W, float H, float k);
 
   ReplayOverride override_;
   bool replayShown_ = false;

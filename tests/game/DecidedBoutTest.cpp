@@ -5,6 +5,7 @@
 
 #include "GameFixture.h"
 #include "platform/ads/AdsSdk.h"
+#include "platform/ads/HouseAdNetwork.h"
 
 namespace kb::test {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(DecidedBout, NextMatchRightAfterALateKnockdownLeavesNothingBehind) {
   holdDown("HUD/Controls/walkBackController");
   tap("WinPanel/Next");
   ASSERT_TRUE(stepUntil(10.0, [&] {
-    if (AdsSdk::instance().interstitialClosable()) AdsSdk::instance().closeInterstitial();
+    if (HouseAdNetwork* house = AdsSdk::instance().house()) house->pressClose();  // once closable
     return engine->scene().name() == "Level2";
   }));
   EXPECT_TRUE(GameContollers::allowMovement);

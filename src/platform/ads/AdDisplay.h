@@ -1,33 +1,47 @@
 #pragma once
-// What the ads put on screen, readable by the automation console and the inspector, with the
-// operations of the frontend's ad buttons. Any object may carry one; it only mirrors AdsSdk.
+// What the house network's ads put on screen, readable by the automation console and the
+// inspector, with the operations of their buttons. Any object may carry one; it only mirrors the
+// house network (with another network, nothing shows here but whether a full-screen ad is open).
 #include "platform/ads/AdsSdk.h"
+#include "platform/ads/HouseAdNetwork.h"
 #include "platform/core/Component.h"
 
 namespace kb {
 
 class AdDisplay : public Component {
  public:
-  void CloseInterstitial() { AdsSdk::instance().closeInterstitial(); }
-  void SkipVideo() { AdsSdk::instance().skipVideo(); }
-  void WatchVideoToEnd() { AdsSdk::instance().watchVideoToEnd(); }
+  void CloseInterstitial() {
+    if (HouseAdNetwork* h = AdsSdk::instance().house()) h->pressClose();
+  }
+  void SkipVideo() {
+    if (HouseAdNetwork* h = AdsSdk::instance().house()) h->pressSkip();
+  }
+  void WatchVideoToEnd() {
+    if (HouseAdNetwork* h = AdsSdk::instance().house()) h->watchToEnd();
+  }
 
   template <class R>
   static void reflect(R& r) {
-    r.readOnly("bannerShowing", [](const AdDisplay&) { return AdsSdk::instance().bannerShowing(); })
-        .readOnly("bannerHeadline",
-                  [](const AdDisplay&) {
-                    const BannerView* b = AdsSdk::instance().visibleBanner();
-                    return b ? b->headline() : std::string();
-                  })
-        .readOnly("interstitialOpen", [](const AdDisplay&) { return AdsSdk::instance().openInterstitial() != nullptr; })
-        .readOnly("interstitialSeconds", [](const AdDisplay&) { return AdsSdk::instance().interstitialSecondsShown(); })
-        .readOnly("interstitialClosable", [](const AdDisplay&) { return AdsSdk::instance().interstitialClosable(); })
-        .readOnly("videoPlaying", [](const AdDisplay&) { return AdsSdk::instance().videoPlaying(); })
-        .readOnly("videoSeconds", [](const AdDisplay&) { return AdsSdk::instance().videoSecondsPlayed(); });
+    r.readOnly("bannerShowing", [](const AdDisplay&) { return screen().banner != nullptr; })
+        .readOnly("bannerHeadline", [](const AdDisplay&) {
+          const auto s = screen();
+          return s.banner ? s.banner->headline : std::string();
+        })
+        .readOnly("interstitialOpen", [](const AdDisplay&) { return screen().interstitial != nullptr; })
+        .readOnly("interstitialSeconds", [](const AdDisplay&) { return screen().interstitialSeconds; })
+        .readOnly("interstitialClosable", [](const AdDisplay&) { return screen().closable; })
+        .readOnly("videoPlaying", [](const AdDisplay&) { return screen().video != nullptr; })
+        .readOnly("videoSeconds", [](const AdDisplay&) { return screen().videoSeconds; })
+        .readOnly("fullScreenAdOpen", [](const AdDisplay&) { return AdsSdk::instance().fullScreenAdOpen(); });
     r.op("CloseInterstitial", &AdDisplay::CloseInterstitial);
     r.op("SkipVideo", &AdDisplay::SkipVideo);
     r.op("WatchVideoToEnd", &AdDisplay::WatchVideoToEnd);
+  }
+
+ private:
+  static HouseAdNetwork::Screen screen() {
+    const HouseAdNetwork* h = AdsSdk::instance().house();
+    return h ? h->screen() : HouseAdNetwork::Screen{};
   }
 };
 

@@ -8,7 +8,7 @@
 
 namespace kb {
 
-AdsSdk::AdsSdk() : network_(std::make_unique<HouseAdNetwork>()), video_(std::make_shared<RewardedVideoAd>()) {}
+AdsSdk::AdsSdk() { reset(); }
 
 AdsSdk& AdsSdk::instance() {
   static AdsSdk sdk;
@@ -16,51 +16,67 @@ AdsSdk& AdsSdk::instance() {
 }
 
 void AdsSdk::setNetwork(std::unique_ptr<AdNetwork> network) {
-  if (network) network_ = std::move(network);
+  if (!network) return;
+  network_ = std::move(network);
+  house_ = dynamic_cast<HouseAdNetwork*>(network_.get());
+  network_->setListener(this);
+  // The shared video belongs to the network it is played on.
+  newVideo();
 }
 
 void AdsSdk::reset() {
-  network_ = std::make_unique<HouseAdNetwork>();
-  video_ = std::make_shared<RewardedVideoAd>();
+  ads_.clear();
   banners_.clear();
   interstitial_.reset();
-  interstitialOpenedAt_ = 0.0;
+  setNetwork(std::make_unique<HouseAdNetwork>());
 }
 
-void AdsSdk::load(AdFormat format, const std::string& unitId, const AdRequest& request,
-                  std::function<void(const AdLoadOutcome&)> deliver) {
-  AdLoadOutcome outcome;
+void AdsSdk::newVideo() {
+  video_ = std::make_shared<RewardedVideoAd>();
+  enlist(video_, AdSize::Smart, AdPosition::Bottom);
+}
+
+void AdsSdk::enlist(const std::shared_ptr<Ad>& ad, AdSize size, AdPosition position) {
+  if (!ad) return;
+  for (auto it = ads_.begin(); it != ads_.end();) it = it->second.ad.expired() ? ads_.erase(it) : std::next(it);
+  ad->id_ = nextId_++;
+  ads_[ad->id_] = Entry{ad, nullptr};
+  if (auto banner = std::dynamic_pointer_cast<BannerView>(ad)) banners_.push_back(banner);
+  network_->create(ad->id_, ad->format(), size, position);
+}
+
+std::shared_ptr<Ad> AdsSdk::find(AdId id) const {
+  auto it = ads_.find(id);
+  return it == ads_.end() ? nullptr : it->second.ad.lock();
+}
+
+void AdsSdk::load(Ad& ad, const AdRequest& request) {
+  auto it = ads_.find(ad.id());
+  if (it == ads_.end()) return;
+  if (ad.format() == AdFormat::Interstitial) it->second.keep = ad.shared_from_this();
   if (!Settings::flag("ads.enabled", true)) {
-    outcome.error = "ads are switched off";
-  } else {
-    outcome = network_->load(format, unitId, request);
+    const AdId id = ad.id();
+    ServiceQueue::global().post(0.0, [this, id] { adFailedToLoad(id, "ads are switched off"); });
+    return;
   }
-  ServiceQueue::global().post(outcome.delaySeconds,
-                              [deliver = std::move(deliver), outcome] { deliver(outcome); });
+  network_->load(ad.id(), ad.unitId(), request);
 }
 
-void AdsSdk::keepBanner(std::shared_ptr<BannerView> banner) {
-  if (banner) banners_.push_back(std::move(banner));
+void AdsSdk::show(Ad& ad) {
+  if (ad.format() == AdFormat::Interstitial)
+    interstitial_ = std::static_pointer_cast<InterstitialAd>(ad.shared_from_this());
+  network_->show(ad.id());
 }
 
-void AdsSdk::dropBanner(const BannerView* banner) {
+void AdsSdk::hide(Ad& ad) { network_->hide(ad.id()); }
+
+void AdsSdk::close(Ad& ad) {
+  network_->close(ad.id());
+  if (ad.format() != AdFormat::Banner) return;
   banners_.erase(std::remove_if(banners_.begin(), banners_.end(),
-                                [banner](const std::shared_ptr<BannerView>& b) { return b.get() == banner; }),
+                                [&ad](const std::shared_ptr<BannerView>& b) { return b.get() == &ad; }),
                  banners_.end());
-}
-
-void AdsSdk::openInterstitial(std::shared_ptr<InterstitialAd> ad) {
-  // A newer interstitial covers an older one that is still open.
-  if (interstitial_ && interstitial_ != ad) {
-    std::shared_ptr<InterstitialAd> old = interstitial_;
-    ServiceQueue::global().post(0.0, [old] { old->onAdClosed.raise(); });
-  }
-  interstitial_ = std::move(ad);
-  interstitialOpenedAt_ = ServiceQueue::global().now();
-}
-
-void AdsSdk::tick() {
-  if (video_->playing() && videoSecondsPlayed() + 1e-9 >= kVideoLength) video_->finish(true);
+  ads_.erase(ad.id());
 }
 
 const BannerView* AdsSdk::visibleBanner() const {
@@ -69,36 +85,35 @@ const BannerView* AdsSdk::visibleBanner() const {
   return nullptr;
 }
 
-double AdsSdk::interstitialSecondsShown() const {
-  return interstitial_ ? ServiceQueue::global().now() - interstitialOpenedAt_ : 0.0;
+void AdsSdk::adLoaded(AdId id, const std::string& headline) {
+  std::shared_ptr<Ad> ad = find(id);  // held while its handlers run
+  if (!ad) return;
+  ads_[id].keep.reset();
+  ad->loaded(headline);
+  ad->onAdLoaded.raise();
 }
 
-bool AdsSdk::interstitialClosable() const {
-  return interstitial_ && interstitialSecondsShown() + 1e-9 >= kInterstitialClosableAfter;
+void AdsSdk::adFailedToLoad(AdId id, const std::string& why) {
+  std::shared_ptr<Ad> ad = find(id);
+  if (!ad) return;
+  ads_[id].keep.reset();
+  ad->onAdFailedToLoad.raise(AdEventArgs{why, "", 0.0});
 }
 
-bool AdsSdk::closeInterstitial() {
-  if (!interstitialClosable()) return false;
-  std::shared_ptr<InterstitialAd> ad = std::move(interstitial_);
-  interstitial_.reset();
-  ServiceQueue::global().post(0.0, [ad] { ad->onAdClosed.raise(); });
-  return true;
+void AdsSdk::adOpened(AdId id) {
+  if (std::shared_ptr<Ad> ad = find(id)) ad->onAdOpening.raise();
 }
 
-double AdsSdk::videoSecondsPlayed() const {
-  return video_->playing() ? ServiceQueue::global().now() - video_->startedAt() : 0.0;
+void AdsSdk::adRewarded(AdId id, const std::string& type, double amount) {
+  if (std::shared_ptr<Ad> ad = find(id)) ad->onAdRewarded.raise(AdEventArgs{"", type, amount});
 }
 
-bool AdsSdk::skipVideo() {
-  if (!video_->playing()) return false;
-  video_->finish(false);
-  return true;
-}
-
-bool AdsSdk::watchVideoToEnd() {
-  if (!video_->playing()) return false;
-  video_->finish(true);
-  return true;
+void AdsSdk::adClosed(AdId id) {
+  std::shared_ptr<Ad> ad = find(id);
+  if (!ad) return;
+  if (interstitial_ == ad) interstitial_.reset();
+  ad->closed();
+  ad->onAdClosed.raise();
 }
 
 }  // namespace kb

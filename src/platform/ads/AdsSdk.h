@@ -1,18 +1,19 @@
 #pragma once
-// The advertising SDK of the process: the network the ads come from, the one shared rewarded
-// video, the banners it keeps until they are destroyed, and what the frontend must draw.
+// The advertising SDK of the process: the network the ads come from (see AdNetwork.h for the
+// seam), the one shared rewarded video, the banners it keeps until they are destroyed, and what
+// is on screen as far as the game can know it.
 //
-// Loads never answer inside the call: the network's outcome is posted to the ServiceQueue and
-// raised as the ad's loaded or failed event in a later drain on the main thread. With
-// "ads.enabled" false in the settings every load fails at once (in the next drain).
+// Ad objects register here when they are created (`enlist`) and ask through here for loads, shows
+// and closes; the network's answers come back as AdNetworkListener calls, which set the object's
+// state and raise its events. Loads never answer inside the call: the network posts its outcome to
+// the ServiceQueue and it is raised in a later drain on the main thread. With "ads.enabled" false
+// in the settings every load fails at once (in the next drain), without asking the network.
 //
-// What the frontend draws, as plain state, and the operations its buttons call:
-//   bannerShowing() / visibleBanner()     the strip at the bottom of the screen
-//   openInterstitial(), interstitialSecondsShown(), interstitialClosable(), closeInterstitial()
-//                                         full screen; the close button works after 2 s
-//   videoPlaying(), videoSecondsPlayed(), skipVideo(), watchVideoToEnd()
-//                                         full screen for 5 s; at the end the reward event
-// Headless runs see the same state (the AdDisplay component shows it to the console).
+// What the game can know, whatever the network: which banner shows (visibleBanner()), whether a
+// full-screen ad covers the screen (openInterstitial(), videoPlaying(), fullScreenAdOpen()). How
+// an ad looks, and its close and skip buttons, are the network's: house() is the house network
+// that the frontend draws, or nullptr when the network draws its own.
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,52 +24,63 @@
 
 namespace kb {
 
-class AdsSdk {
- public:
-  static constexpr double kInterstitialClosableAfter = 2.0;
-  static constexpr double kVideoLength = 5.0;
+class HouseAdNetwork;
 
+class AdsSdk : public AdNetworkListener {
+ public:
   static AdsSdk& instance();
 
   void setNetwork(std::unique_ptr<AdNetwork> network);
   AdNetwork& network() { return *network_; }
+  HouseAdNetwork* house() const { return house_; }
   // Back to the house network with no ads alive and a fresh shared video (tests).
   void reset();
 
   // The shared video; the same object until reset().
   std::shared_ptr<RewardedVideoAd> rewardedVideo() const { return video_; }
 
-  // Ad objects' use: asks the network (unless ads are off) and posts `deliver` with its outcome.
-  void load(AdFormat format, const std::string& unitId, const AdRequest& request,
-            std::function<void(const AdLoadOutcome&)> deliver);
-  void keepBanner(std::shared_ptr<BannerView> banner);
-  void dropBanner(const BannerView* banner);
-  void openInterstitial(std::shared_ptr<InterstitialAd> ad);
+  // ----- the ad objects' use -----
+  void enlist(const std::shared_ptr<Ad>& ad, AdSize size, AdPosition position);
+  void load(Ad& ad, const AdRequest& request);
+  void show(Ad& ad);
+  void hide(Ad& ad);
+  void close(Ad& ad);
 
-  // Once per frame after the queue's drain: a video that has played its 5 s ends, rewarded.
-  void tick();
+  // Once per frame after the queue's drain.
+  void tick() { network_->tick(); }
 
-  // ----- what the frontend draws -----
+  // ----- what is on screen -----
   bool bannerShowing() const { return visibleBanner() != nullptr; }
   const BannerView* visibleBanner() const;  // the newest showing banner
   std::size_t bannerCount() const { return banners_.size(); }
   const InterstitialAd* openInterstitial() const { return interstitial_.get(); }
-  double interstitialSecondsShown() const;
-  bool interstitialClosable() const;
-  // The close button: false (and nothing happens) before 2 s or with none open.
-  bool closeInterstitial();
   bool videoPlaying() const { return video_->playing(); }
-  double videoSecondsPlayed() const;
-  bool skipVideo();
-  bool watchVideoToEnd();
+  // An interstitial or the video covers the screen.
+  bool fullScreenAdOpen() const { return openInterstitial() != nullptr || videoPlaying(); }
+
+  // ----- the network's answers (AdNetworkListener) -----
+  void adLoaded(AdId id, const std::string& headline) override;
+  void adFailedToLoad(AdId id, const std::string& why) override;
+  void adOpened(AdId id) override;
+  void adRewarded(AdId id, const std::string& type, double amount) override;
+  void adClosed(AdId id) override;
 
  private:
   AdsSdk();
+  std::shared_ptr<Ad> find(AdId id) const;
+  void newVideo();
+
+  struct Entry {
+    std::weak_ptr<Ad> ad;
+    std::shared_ptr<Ad> keep;  // an interstitial is kept alive while it loads
+  };
   std::unique_ptr<AdNetwork> network_;
+  HouseAdNetwork* house_ = nullptr;
+  std::map<AdId, Entry> ads_;
+  AdId nextId_ = 1;
   std::shared_ptr<RewardedVideoAd> video_;
   std::vector<std::shared_ptr<BannerView>> banners_;
   std::shared_ptr<InterstitialAd> interstitial_;
-  double interstitialOpenedAt_ = 0.0;
 };
 
 }  // namespace kb

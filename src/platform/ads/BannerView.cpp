@@ -1,38 +1,38 @@
 #include "platform/ads/BannerView.h"
 
 #include "platform/ads/AdsSdk.h"
+#include "platform/core/Log.h"
 
 namespace kb {
 
 BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
-    : unitId_(std::move(unitId)), size_(size), position_(position) {}
+    : Ad(AdFormat::Banner, std::move(unitId)), size_(size), position_(position) {}
 
 std::shared_ptr<BannerView> BannerView::create(const std::string& unitId, AdSize size, AdPosition position) {
   auto b = std::make_shared<BannerView>(unitId, size, position);
-  AdsSdk::instance().keepBanner(b);
+  AdsSdk::instance().enlist(b, size, position);
+  // A banner that fails is not asked for again; the log says why it is missing.
+  b->onAdFailedToLoad.connect([unitId](const AdEventArgs& a) {
+    Log::write("ads: banner '" + unitId + "' failed to load: " + a.message);
+  });
   return b;
 }
 
 void BannerView::loadAd(const AdRequest& request) {
-  if (destroyed_) return;
-  std::weak_ptr<BannerView> self = weak_from_this();
-  AdsSdk::instance().load(AdFormat::Banner, unitId_, request, [self](const AdLoadOutcome& o) {
-    auto b = self.lock();
-    if (!b || b->destroyed_) return;
-    if (o.filled) {
-      b->loaded_ = true;
-      b->headline_ = o.headline;
-      b->onAdLoaded.raise();
-    } else {
-      b->onAdFailedToLoad.raise(AdEventArgs{o.error, "", 0.0});
-    }
-  });
+  if (!destroyed_) AdsSdk::instance().load(*this, request);
 }
 
 void BannerView::show() {
-  if (!destroyed_) shown_ = true;
+  if (destroyed_) return;
+  shown_ = true;
+  AdsSdk::instance().show(*this);
 }
-void BannerView::hide() { shown_ = false; }
+
+void BannerView::hide() {
+  if (destroyed_) return;
+  shown_ = false;
+  AdsSdk::instance().hide(*this);
+}
 
 void BannerView::destroy() {
   if (destroyed_) return;
@@ -40,7 +40,7 @@ void BannerView::destroy() {
   shown_ = false;
   onAdLoaded.clear();
   onAdFailedToLoad.clear();
-  AdsSdk::instance().dropBanner(this);
+  AdsSdk::instance().close(*this);
 }
 
 }  // namespace kb

@@ -6,9 +6,11 @@
 
 namespace kb {
 
-void ServiceEventSystem::processInput() {
-  ServiceQueue::global().drain(engine_.time().unscaledDelta);
+void pumpServices(double unscaledDelta) {
+  ServiceQueue::global().drain(unscaledDelta);
   AdsSdk::instance().tick();
 }
+
+void ServiceEventSystem::processInput() { pumpServices(engine_.time().unscaledDelta); }
 
 }  // namespace kb

@@ -8,6 +8,7 @@
 // latency goes on while the game is paused, as it would on a phone.
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <queue>
 #include <vector>
 
@@ -17,7 +18,8 @@ class ServiceQueue {
  public:
   static ServiceQueue& global();
 
-  // Delivers `event` once the clock has advanced by `delaySeconds` (0: in the next drain).
+  // Delivers `event` once the clock has advanced by `delaySeconds` (0: in the next drain). Safe to
+  // call from any thread (an ad network's callbacks); the event still runs on the main thread.
   void post(double delaySeconds, std::function<void()> event);
 
   // Advances the clock, then delivers the events due at the new time that were posted before
@@ -26,7 +28,10 @@ class ServiceQueue {
   void drain(double unscaledDelta);
 
   double now() const { return now_; }
-  std::size_t pending() const { return events_.size(); }
+  std::size_t pending() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_.size();
+  }
   // Drops every pending event and sets the clock back to 0 (tests).
   void clear();
 
@@ -41,6 +46,7 @@ class ServiceQueue {
       return a.due != b.due ? a.due > b.due : a.seq > b.seq;
     }
   };
+  mutable std::mutex mutex_;
   std::priority_queue<Entry, std::vector<Entry>, Later> events_;
   double now_ = 0.0;
   std::uint64_t nextSeq_ = 0;

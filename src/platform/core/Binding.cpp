@@ -25,10 +25,13 @@ Component* bindingTarget(GameObject& o, const std::string& type, const std::stri
 }
 }  // namespace
 
-void Binding::invoke() const {
+Component* Binding::resolve() const {
   GameObject* o = target.get();
-  if (!o) return;
-  if (Component* c = bindingTarget(*o, type, op)) callOperation(*c, op, arg);
+  return o ? bindingTarget(*o, type, op) : nullptr;
+}
+
+void Binding::invoke() const {
+  if (Component* c = resolve()) callOperation(*c, op, arg);
 }
 
 std::string Binding::describe() const {

@@ -19,6 +19,8 @@ struct Binding {
 
   // Calls the operation; skipped (with a log line) when the target is gone.
   void invoke() const;
+  // The component the operation would be called on (nullptr when the target is gone).
+  Component* resolve() const;
   // "Type.op" for selectors such as binds=fighterController.Lpunch.
   std::string describe() const;
 };

@@ -85,11 +85,13 @@ bool runnable(const Behaviour* b) {
 // valid through it; `alive()` tells whether one was destroyed meanwhile.
 void Engine::runStarts() {
   snapshot_ = scene_->behaviours();
-  for (Behaviour* b : snapshot_) {
-    if (b->started_ || !b->awoken_ || !runnable(b)) continue;
-    b->started_ = true;
-    b->start();
-  }
+  for (Behaviour* b : snapshot_) startIfDue(*b);
+}
+
+void Engine::startIfDue(Behaviour& b) {
+  if (b.started_ || !b.awoken_ || !runnable(&b)) return;
+  b.started_ = true;
+  b.start();
 }
 
 void Engine::runUpdates() {

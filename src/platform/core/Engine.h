@@ -101,6 +101,12 @@ class Engine {
     std::shared_ptr<bool> alive;
   };
   void runStarts();
+ public:
+  // Starts `b` now if it is due to start (awake, active and enabled, not yet started), so that
+  // something calling it this frame finds it started, whatever the order of components.
+  void startIfDue(Behaviour& b);
+
+ private:
   void runUpdates();
   void runRoutines();
   void endOfFrame();

@@ -1,5 +1,6 @@
 #include "platform/social/SocialService.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -104,6 +105,17 @@ void SocialService::showLeaderboard() {
     view_.push_back(std::move(b));
   }
   open_ = true;
+}
+
+std::vector<std::string> SocialService::leaderboardNotes() const {
+  std::vector<std::string> notes;
+  if (signedIn_)
+    notes.push_back("Signed in as " + localPlayerName() + ".");
+  else
+    notes.push_back("Not signed in: a score is kept only once you have signed in. Press Sign in, then Report score.");
+  const bool empty = std::all_of(view_.begin(), view_.end(), [](const LeaderboardBoard& b) { return b.rows.empty(); });
+  if (empty) notes.push_back(signedIn_ ? "No scores yet: press Report score to send yours." : "No scores yet.");
+  return notes;
 }
 
 void SocialService::reset() {

@@ -69,6 +69,9 @@ class SocialService {
   bool leaderboardOpen() const { return open_; }
   const std::vector<LeaderboardBoard>& leaderboardView() const { return view_; }
   std::vector<ScoreEntry> topScores(const std::string& board, int count = kTopCount);
+  // What the view tells the player above the scores: who is signed in (or that reports need
+  // sign-in), and what to do when there are no scores yet.
+  std::vector<std::string> leaderboardNotes() const;
 
   // What was asked of the service in this process (tests, console).
   std::size_t signInCalls() const { return signInCalls_; }

@@ -135,8 +135,20 @@ TEST_F(AdsTest, FailedLoadsReportWhyAndSwitchedOffAdsFailAtOnceWithoutTheNetwork
   EXPECT_EQ(net->loadCount(AdFormat::Interstitial), 1u);
 }
 
-TEST_F(AdsTest, InterstitialOpensOnceLoadedAndClosesOnlyAfterTwoSeconds) {
-  net->script(AdFormat::Interstitial, true, 0.1);
+// The house network draws its ads, so it is the one with close and skip buttons.
+struct HouseAdsTest : AdsTest {
+  HouseAdNetwork* house = nullptr;
+  void SetUp() override {
+    AdsTest::SetUp();
+    useSettings(R"({"ads": {"fillRate": 1, "latencySeconds": 0.1}})");
+    auto h = std::make_unique<HouseAdNetwork>(3);
+    house = h.get();
+    AdsSdk::instance().setNetwork(std::move(h));
+    ASSERT_EQ(AdsSdk::instance().house(), house);
+  }
+};
+
+TEST_F(HouseAdsTest, InterstitialOpensOnceLoadedAndClosesOnlyAfterTwoSeconds) {
   auto ad = InterstitialAd::create("unit-i");
   ad->show();  // not loaded: nothing
   EXPECT_EQ(AdsSdk::instance().openInterstitial(), nullptr);
@@ -150,20 +162,24 @@ TEST_F(AdsTest, InterstitialOpensOnceLoadedAndClosesOnlyAfterTwoSeconds) {
   ad->show();
   EXPECT_FALSE(ad->isLoaded());
   EXPECT_EQ(AdsSdk::instance().openInterstitial(), ad.get());
+  EXPECT_TRUE(AdsSdk::instance().fullScreenAdOpen());
+  ASSERT_NE(house->screen().interstitial, nullptr);
+  EXPECT_FALSE(house->screen().interstitial->headline.empty());
   t.run(1.9);
-  EXPECT_FALSE(AdsSdk::instance().interstitialClosable());
-  EXPECT_FALSE(AdsSdk::instance().closeInterstitial());
-  EXPECT_NEAR(AdsSdk::instance().interstitialSecondsShown(), 1.9, 0.02);
+  EXPECT_FALSE(house->screen().closable);
+  EXPECT_FALSE(house->pressClose());
+  EXPECT_NEAR(house->screen().interstitialSeconds, 1.9, 0.02);
   t.run(0.15);
-  EXPECT_TRUE(AdsSdk::instance().interstitialClosable());
-  EXPECT_TRUE(AdsSdk::instance().closeInterstitial());
-  EXPECT_EQ(AdsSdk::instance().openInterstitial(), nullptr);
+  EXPECT_TRUE(house->screen().closable);
+  EXPECT_TRUE(house->pressClose());
+  EXPECT_EQ(house->screen().interstitial, nullptr);
   t.step();
+  EXPECT_EQ(AdsSdk::instance().openInterstitial(), nullptr);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(closed, 1);
 }
 
-TEST_F(AdsTest, RewardedVideoEndsAfterFiveSecondsOrWhenSkipped) {
+TEST_F(HouseAdsTest, RewardedVideoEndsAfterFiveSecondsOrWhenSkipped) {
   struct Case {
     const char* how;
     double playFor;
@@ -171,7 +187,7 @@ TEST_F(AdsTest, RewardedVideoEndsAfterFiveSecondsOrWhenSkipped) {
     bool toEnd;
     int rewards;
   };
-  for (const Case c : {Case{"watched", 5.05, false, false, 1}, Case{"skipped", 1.0, true, false, 0},
+  for (const Case c : {Case{"watched", 5.05, false, false, 1}, Case{"skipped", 2.05, true, false, 0},
                        Case{"to the end", 1.0, false, true, 1}}) {
     SCOPED_TRACE(c.how);
     auto v = AdsSdk::instance().rewardedVideo();
@@ -183,10 +199,11 @@ TEST_F(AdsTest, RewardedVideoEndsAfterFiveSecondsOrWhenSkipped) {
     v->show();  // nothing loaded
     EXPECT_FALSE(AdsSdk::instance().videoPlaying());
     v->loadAd({}, "unit-v");
-    t.step();
+    t.run(0.12);
     ASSERT_TRUE(v->isLoaded());
     v->show();
     EXPECT_TRUE(AdsSdk::instance().videoPlaying());
+    EXPECT_FALSE(house->pressSkip());  // skipped by the interstitial's rule: not before 2 s
     t.run(4.9 < c.playFor ? 4.9 : c.playFor);
     if (c.playFor > 4.9) {
       EXPECT_TRUE(AdsSdk::instance().videoPlaying());
@@ -194,13 +211,14 @@ TEST_F(AdsTest, RewardedVideoEndsAfterFiveSecondsOrWhenSkipped) {
       t.run(c.playFor - 4.9);
     }
     if (c.skip) {
-      EXPECT_TRUE(AdsSdk::instance().skipVideo());
+      EXPECT_TRUE(house->pressSkip());
     }
     if (c.toEnd) {
-      EXPECT_TRUE(AdsSdk::instance().watchVideoToEnd());
+      EXPECT_TRUE(house->watchToEnd());
     }
     t.step(2);
     EXPECT_FALSE(AdsSdk::instance().videoPlaying());
+    EXPECT_EQ(house->screen().video, nullptr);
     EXPECT_FALSE(v->isLoaded());
     EXPECT_EQ(rewards, c.rewards);
     EXPECT_EQ(closed, 1);
@@ -228,13 +246,48 @@ TEST_F(AdsTest, HouseNetworkTakesFillRateAndLatencyFromTheSettings) {
   HouseAdNetwork house(1);
   useSettings(R"({"ads": {"fillRate": 0.5}})");
   int filled = 0;
-  for (int i = 0; i < 400; ++i) filled += house.load(AdFormat::Banner, "u", {}).filled ? 1 : 0;
+  for (int i = 0; i < 400; ++i) filled += house.decide("u").filled ? 1 : 0;
   EXPECT_GT(filled, 150);
   EXPECT_LT(filled, 250);
-  EXPECT_FALSE(house.load(AdFormat::Banner, "", {}).filled);
+  EXPECT_FALSE(house.decide("").filled);
 }
 
-TEST_F(AdsTest, AdDisplayShowsTheConsoleWhatIsOnScreen) {
+// A network that draws its own ads: the game's objects and the SDK's idea of the screen follow
+// its events alone, and nothing is left for the frontend to draw.
+TEST_F(AdsTest, ANetworkThatDrawsItsOwnAdsNeedsOnlyTheSeam) {
+  EXPECT_EQ(AdsSdk::instance().house(), nullptr);
+  auto ad = InterstitialAd::create("unit-i");
+  int opened = 0, closed = 0;
+  ad->onAdOpening.connect([&] { ++opened; });
+  ad->onAdClosed.connect([&] { ++closed; });
+  ad->loadAd({});
+  t.step();
+  ad->show();
+  EXPECT_EQ(net->showCount(AdFormat::Interstitial), 1u);
+  EXPECT_TRUE(AdsSdk::instance().fullScreenAdOpen());
+  t.step();
+  EXPECT_EQ(opened, 1);
+  t.run(10.0);  // open until the network says it closed
+  EXPECT_TRUE(AdsSdk::instance().fullScreenAdOpen());
+  EXPECT_TRUE(net->closeInterstitial());
+  t.step();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(AdsSdk::instance().fullScreenAdOpen());
+
+  auto v = AdsSdk::instance().rewardedVideo();
+  int rewards = 0;
+  v->onAdRewarded.connect([&] { ++rewards; });
+  v->loadAd({}, "unit-v");
+  t.step();
+  v->show();
+  EXPECT_TRUE(AdsSdk::instance().videoPlaying());
+  EXPECT_TRUE(net->endVideo(true));
+  t.step();
+  EXPECT_FALSE(AdsSdk::instance().videoPlaying());
+  EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(HouseAdsTest, AdDisplayShowsTheConsoleWhatIsOnScreen) {
   registerServiceTypes();
   auto* display = t.scene().createObject("Ads")->addComponent<AdDisplay>();
   const TypeInfo* type = TypeRegistry::global().find("AdDisplay");
@@ -242,9 +295,10 @@ TEST_F(AdsTest, AdDisplayShowsTheConsoleWhatIsOnScreen) {
   auto read = [&](const std::string& f) { return type->field(f)->get(display); };
   auto ad = InterstitialAd::create("i");
   ad->loadAd({});
-  t.step();
+  t.run(0.12);
   ad->show();
   EXPECT_EQ(read("interstitialOpen"), true);
+  EXPECT_EQ(read("fullScreenAdOpen"), true);
   EXPECT_EQ(read("interstitialClosable"), false);
   t.run(2.0);
   EXPECT_EQ(read("interstitialClosable"), true);

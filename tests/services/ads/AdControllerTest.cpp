@@ -186,7 +186,8 @@ TEST_F(AdControllerTest, ACompletedRewardedVideoChangesNothingInTheStoreOrTheSce
   ads->RequestVideo();
   t.run(0.4);
   ASSERT_TRUE(AdsSdk::instance().videoPlaying());
-  t.run(5.0);
+  ASSERT_TRUE(net->endVideo(true));  // watched to the end
+  t.step();
   EXPECT_FALSE(AdsSdk::instance().videoPlaying());
   EXPECT_EQ(rewards, 1);
   EXPECT_EQ(snapshot(), before);
@@ -226,12 +227,16 @@ TEST_F(AdControllerTest, OnlyTheNewestBannerIsHeldDestroyedAndEndsWithTheControl
   EXPECT_TRUE(third.expired() || third.lock()->destroyed());
 }
 
-TEST_F(AdControllerTest, AFailedBannerIsNotRetried) {
+TEST_F(AdControllerTest, AFailedBannerIsNotRetriedAndTheLogSaysWhy) {
   net->fallback(false, 0.0);
+  const std::size_t mark = Log::written();
   ads->requestBanner();
   t.step(30);
   EXPECT_EQ(net->loadCount(AdFormat::Banner), 1u);
   EXPECT_FALSE(AdsSdk::instance().bannerShowing());
+  const auto lines = Log::since(mark);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "ads: banner 'kickbout-offline-banner' failed to load: scripted failure"), 1);
 }
 
 }  // namespace
