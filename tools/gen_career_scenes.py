@@ -475,6 +475,8 @@ def bout_hud_prefab():
         {"name": "LeaveScene", "components": [{"type": "refresh", "sceneBuildIndex": "World1"}]},
         ui("Leave", (0, -90), (240, 70), comps=[{"type": "Button", "onClick": []}], text="Leave match",
            colour=(0.25, 0.3, 0.5, 1)),
+        ui("Settings", (0, -180), (240, 70), comps=[{"type": "Button", "onClick": [
+            {"target": "~/SettingsPanel#Panel", "op": "Show"}]}], text="Settings", colour=(0.25, 0.3, 0.5, 1)),
     ])
     # Between the two bars, clear of both.
     pause = ui("Pause", (0, -38), (72, 56), (0.5, 1), [
@@ -485,7 +487,7 @@ def bout_hud_prefab():
             "children": bars + names + [
                 {"name": "Points", "components": [rect((1280, 720), fill=True)], "children": points},
                 {"name": "Replays", "components": [rect((1280, 720), fill=True)], "children": replays},
-                {"prefab": "BoutHudControls"}, attacks, pause, pause_panel]}
+                {"prefab": "BoutHudControls"}, attacks, pause, pause_panel, {"prefab": "SettingsPanel"}]}
 
 
 # ---------------------------------------------------------------------------------------------

@@ -35,6 +35,7 @@ PALETTE = {
     "muted": [0.70, 0.74, 0.83, 1.0],
     "target": [0.98, 0.55, 0.12, 1.0],
     "clear": [0.0, 0.0, 0.0, 0.0],
+    "warning": [1.0, 0.55, 0.45, 1.0],     # what went wrong, said to the player
 }
 
 FONT = {"title": 80, "heading": 44, "button": 30, "body": 26, "small": 22, "score": 48}
@@ -291,6 +292,7 @@ def main_menu():
         nav("Career", "Career", "World1", "primary", first=True),
         nav("Training", "Training", "MainMeu"),
         nav("Tutorial", "How to fight", "Tutorial"),
+        button("Settings", "Settings", [bind("Menu/Settings#Panel", "Show")]),
         button("Privacy", "Privacy policy", [bind("Menu/Play/Privacy#refresh", "PrivatePolicy")],
                extra=[{"type": "refresh", "sceneBuildIndex": "MainMenu"}]),
         button("Quit", "Quit", [bind("Menu/Play/Quit#refresh", "ExitGame")],
@@ -359,9 +361,52 @@ def main_menu():
                        "erasing progress (everything only after a question), quit and the ad banner.",
             "objects": [
                 camera(),
-                canvas("Menu", backdrop() + [banner] + title("KICKBOUT", "Main menu") + [play, side, confirm, confirm_levels]),
+                canvas("Menu", backdrop() + [banner] + title("KICKBOUT", "Main menu") + [play, side, confirm, confirm_levels,
+                                                                                  {"prefab": "SettingsPanel", "name": "Settings"}]),
                 obj("Music", None, [music("menuMusic")]),
             ]}
+
+
+# ---------------------------------------------------------------- Settings
+
+def settings_panel_prefab():
+    """The settings screen as a panel over its screen: on the main menu and on the bout's pause panel.
+    Every change applies at once and is kept in the player's settings file."""
+    me = "~#SettingsScreen"
+
+    def row(name, caption, y, controls):
+        return obj(name, (0, y), [rect((820, 64))], [
+            label("Caption", caption, FONT["body"], (380, 64), (-210, 0), "text", align="left")] + controls)
+
+    def toggle(name, caption, y, op):
+        return row(name, caption, y, [
+            button("Switch", "Off", [bind(me, op)], "secondary", (200, 56), (290, 0))])
+
+    def volume(name, caption, y, down, up):
+        return row(name, caption, y, [
+            button("Down", "\u2212", [bind(me, down)], "secondary", (64, 56), (190, 0), size=34),
+            label("Value", "100%", FONT["button"], (120, 56), (290, 0), "gold"),
+            button("Up", "+", [bind(me, up)], "secondary", (64, 56), (390, 0), size=34)])
+
+    box = image("Box", "panel", (900, 600), children=[
+        label("Heading", "Settings", FONT["heading"], (820, 60), (0, 255), "gold"),
+        toggle("LeftHanded", "Left-handed layout", 175, "ToggleLeftHanded"),
+        volume("Effects", "Effects volume", 105, "EffectsDown", "EffectsUp"),
+        volume("Music", "Music volume", 35, "MusicDown", "MusicUp"),
+        toggle("Fullscreen", "Fullscreen", -35, "ToggleFullscreen"),
+        label("KeysHeading", "Keys", FONT["body"], (820, 36), (0, -90), "gold", align="left"),
+        label("Keys", "", FONT["small"] - 4, (820, 110), (0, -160), "muted", align="left"),
+        label("Problem", "", FONT["small"] - 4, (820, 44), (0, -232), "warning"),
+        button("Back", "Back", [bind("~#Panel", "Hide")], "primary", (220, 56), (0, -272), back=True, first=True),
+    ])
+    return {"comment": "The settings screen: left-handed layout, volumes, fullscreen and the keys.",
+            "name": "SettingsPanel", "active": False,
+            "components": [rect((0, 0), fill=True), {"type": "Panel"},
+                           {"type": "SettingsScreen", "leftHandedText": "~/Box/LeftHanded/Switch/Text#Label",
+                            "effectsText": "~/Box/Effects/Value#Label", "musicText": "~/Box/Music/Value#Label",
+                            "fullscreenText": "~/Box/Fullscreen/Switch/Text#Label", "bindingsText": "~/Box/Keys#Label",
+                            "problemText": "~/Box/Problem#Label"}],
+            "children": [image("Dim", "dim", fill=True), box]}
 
 
 # ---------------------------------------------------------------- World1 (level select)
@@ -753,6 +798,7 @@ def main():
     write("prefabs", "ScoreBtns 9", target_prefab("ScoreBtns 9", "pointButton9", "target", True))
     write("prefabs", "SelectLevelButton", level_button_prefab())
     write("prefabs", "TrainingHeroKnight", hero_knight_prefab())
+    write("prefabs", "SettingsPanel", settings_panel_prefab())
 
     write("scenes", "Splash", splash())
     write("scenes", "MainMenu", main_menu())

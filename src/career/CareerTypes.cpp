@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "career/menu/PausePanel.h"
+#include "career/menu/SettingsScreen.h"
 #include "career/menu/logo.h"
 #include "career/menu/refresh.h"
 #include "career/panels/EntranceTrigger.h"
@@ -60,6 +61,7 @@ void registerCareerTypes() {
 
   r.add<Timer>("Timer");
   r.add<logo>("logo");
+  r.add<SettingsScreen>("SettingsScreen");
   r.add<refresh>("refresh");
   r.add<PausePanel>("PausePanel");
 }

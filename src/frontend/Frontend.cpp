@@ -93,6 +93,7 @@ class Frontend {
   void drawFrame();
   void handle(const SDL_Event& e);
   void handleInput(const SDL_Event& e);
+  void applySettings();
   int shoot();
   int bench();
   int play();
@@ -121,6 +122,7 @@ class Frontend {
   int width_ = 1280, height_ = 720;  // drawable pixels
   Vec2 pointScale_{1.0f};            // drawable pixels per window point
   bool mirrored_ = false;
+  unsigned settingsApplied_ = ~0u;  // the settings revision the window, sound and controls follow
   bool quit_ = false;
   double lastFrameMs_ = 0.0;
   std::chrono::steady_clock::time_point lastFrame_;
@@ -218,9 +220,10 @@ void Frontend::handle(const SDL_Event& e) {
     updateSize();
   if (e.type == SDL_KEYDOWN && !e.key.repeat) {
     if (e.key.keysym.sym == SDLK_F11) {
-      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      updateSize();
+      // The same switch as the settings screen's, kept with the player's settings.
+      Settings::setFlag("window.fullscreen", !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+      Settings::saveUser();
+      applySettings();
       return;
     }
     if (e.key.keysym.sym == SDLK_F1) {
@@ -262,6 +265,27 @@ void Frontend::handleInput(const SDL_Event& e) {
   }
   // A release always reaches the game, so nothing held before an overlay stays held after it.
   if (!taken || release) input_->handle(e, pointScale_, screen);
+}
+
+// The settings screen's changes take effect at once: the left-handed layout, the volumes and the
+// window mode follow the settings whenever they change.
+void Frontend::applySettings() {
+  if (settingsApplied_ == Settings::revision()) return;
+  const bool first = settingsApplied_ == ~0u;
+  settingsApplied_ = Settings::revision();
+  mirrored_ = Settings::flag("controls.leftHanded", false);
+  if (input_) input_->setMirrored(mirrored_);
+  if (audio_)
+    if (auto* audio = engine_->system<AudioSystem>()) applyVolumeSettings(audio->mixer());
+  // A shot or a benchmark keeps the size it was asked for; the window opened in the mode it was given.
+  if (window_ && !first && options_.screenshot.empty() && options_.benchFrames == 0) {
+    const bool want = Settings::flag("window.fullscreen", false);
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (want != full) {
+      SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      updateSize();
+    }
+  }
 }
 
 bool Frontend::runScript() {
@@ -333,6 +357,7 @@ bool Frontend::playFrame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
   if (quit_) return false;
+  applySettings();
   const auto now = std::chrono::steady_clock::now();
   // A long stall (a dragged window, a breakpoint, a hidden tab) counts as one slow frame, not a jump.
   const double dt = std::min(std::chrono::duration<double>(now - lastFrame_).count(), 0.1);
@@ -400,8 +425,7 @@ int Frontend::open() {
   input_ = std::make_unique<InputMapper>(*engine_);
   debug_ = std::make_unique<DebugOverlay>();
   if (options_.debugOverlay) debug_->toggle();
-  mirrored_ = Settings::flag("controls.leftHanded", false);
-  input_->setMirrored(mirrored_);
+  applySettings();
   services_ = std::make_unique<ServiceViews>();
   if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
   if (!runScript()) return 1;

@@ -5,6 +5,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
+#include "platform/input/KeyBindings.h"
 #include "platform/input/PointerRouter.h"
 #include "frontend/UiRenderer.h"
 #include "platform/ui/Button.h"
@@ -117,13 +118,13 @@ const ControlAction* padAction(int button) {
 }  // namespace
 
 const std::map<SDL_Keycode, ControlAction>& keyActions() {
-  static const std::map<SDL_Keycode, ControlAction> map = {
-      {SDLK_w, kWalkForward},     {SDLK_UP, kWalkForward},       {SDLK_s, kWalkBack},          {SDLK_DOWN, kWalkBack},
-      {SDLK_a, kPivotLeft},   {SDLK_LEFT, kPivotLeft},   {SDLK_d, kPivotRight},    {SDLK_RIGHT, kPivotRight},
-      {SDLK_q, kStepLeft},    {SDLK_e, kStepRight},      {SDLK_SPACE, kGuard},     {SDLK_LSHIFT, kGuardLeft},
-      {SDLK_RSHIFT, kGuardRight}, {SDLK_j, kJab},        {SDLK_k, kCross},         {SDLK_l, kHook},
-      {SDLK_u, kUppercut},    {SDLK_i, kKick},           {SDLK_o, kKnee},          {SDLK_p, kParry},
-  };
+  static const std::map<SDL_Keycode, ControlAction> map = [] {
+    std::map<SDL_Keycode, ControlAction> m;
+    for (const KeyBinding& b : keyBindings())
+      for (const char* key : b.keys)
+        if (const SDL_Keycode k = SDL_GetKeyFromName(key); k != SDLK_UNKNOWN) m[k] = ControlAction{b.behaviour, b.op};
+    return m;
+  }();
   return map;
 }
 

@@ -37,8 +37,7 @@ struct ControlAction {
   const char* op = nullptr;         // e.g. "Lpunch"
 };
 
-// The key map: SDL key code to action. Arrows and WASD walk and pivot, Q/E step, J K L U I O are
-// the six attacks, Space and the Shift keys the three held guards, P the tapped right guard (Parry).
+// The key map: SDL key code to action, from the keyboard's bindings (platform/input/KeyBindings.h).
 const std::map<SDL_Keycode, ControlAction>& keyActions();
 // The control of the running scene an action presses (active ones only); nullptr when the scene
 // has none (menus have no fight controls).

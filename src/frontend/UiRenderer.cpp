@@ -24,6 +24,12 @@ bool mirrorsForLeftHand(const Canvas& canvas) {
   return !canvas.gameObject().getComponentsInChildren<PressControl>(false).empty();
 }
 
+namespace {
+bool holdsControl(const GameObject& group) {
+  return group.getComponentInChildren<Button>(false) || group.getComponentInChildren<PressControl>(false);
+}
+}  // namespace
+
 ScreenRect displayedRect(const UiSystem& ui, const UiElement& e, bool mirrored) {
   ScreenRect r = e.rect;
   if (!mirrored || !e.canvas || !mirrorsForLeftHand(*e.canvas)) return r;
@@ -36,6 +42,9 @@ ScreenRect displayedRect(const UiSystem& ui, const UiElement& e, bool mirrored) 
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const auto g = ui.screenRect(**it);
     if (!g || (g->w >= screen.x * 0.95f && g->h >= screen.y * 0.95f)) continue;
+    // Only the controls change hands: the health bars, names and markers stay where they are,
+    // so "YOU" stays over the player's own bar.
+    if (!holdsControl(**it)) return r;
     r.x += (screen.x - g->x - g->w) - g->x;
     break;
   }

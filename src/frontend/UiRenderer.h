@@ -41,10 +41,11 @@ class UiRenderer {
 // training's HUD); menus keep their reading order.
 bool mirrorsForLeftHand(const class Canvas& canvas);
 
-// Where an element is drawn. In the left-handed layout each group of the HUD (the outermost
-// object under the canvas that does not cover the screen: a pad of controls, a health bar, a
-// single button) moves to the mirror place across the screen, and keeps its inside as it is, so
-// "Left" stays left of "Right" within the movement pad.
+// Where an element is drawn. In the left-handed layout each group of controls on the HUD (the
+// outermost object under the canvas that does not cover the screen and holds a button or press
+// control: a pad of controls, a single button) moves to the mirror place across the screen, and
+// keeps its inside as it is, so "Left" stays left of "Right" within the movement pad. The health
+// bars, names and markers stay where they are.
 ScreenRect displayedRect(const UiSystem& ui, const UiElement& e, bool mirrored);
 // The control a pointer at `screen` presses as the HUD is drawn (UiSystem::hitTest's rules on the
 // displayed rectangles); nullptr for none or a panel in the way.

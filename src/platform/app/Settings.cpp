@@ -19,11 +19,48 @@ json& loaded() {
   return values;
 }
 
+// What the player's own file holds (and the settings screen adds), and where it is.
+struct User {
+  json values = json::object();
+  fs::path file;
+  bool broken = false;  // the file is there but could not be read
+  std::string problems;
+  unsigned revision = 0;
+};
+User& user() {
+  static User u;
+  return u;
+}
+
 // Settings are edited by hand: say which file and what is wrong with it, on stderr and in the log.
 void report(const fs::path& file, const std::string& problem) {
   const std::string line = "settings file " + file.string() + ": " + problem;
   std::fprintf(stderr, "kickbout: %s\n", line.c_str());
   Log::write(line);
+  std::string& all = user().problems;
+  all += (all.empty() ? "" : "\n") + line;
+}
+
+void setPath(json& root, const std::string& key, const json& value) {
+  json* node = &root;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = key.find('.', start);
+    const std::string part = key.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (!node->is_object()) *node = json::object();
+    if (dot == std::string::npos) {
+      (*node)[part] = value;
+      return;
+    }
+    node = &(*node)[part];
+    start = dot + 1;
+  }
+}
+
+void set(const std::string& key, const json& value) {
+  setPath(loaded(), key, value);
+  setPath(user().values, key, value);
+  ++user().revision;
 }
 
 std::optional<json> readObject(const fs::path& file, bool mustExist) {
@@ -104,6 +141,7 @@ fs::path Settings::userFile() {
 void Settings::load(const fs::path& assetDir) { loadFiles(assetDir / "settings.json", userFile()); }
 
 void Settings::loadFiles(const fs::path& defaultsFile, const fs::path& userFile) {
+  user() = User{json::object(), userFile, false, "", user().revision + 1};
   json values = json::object();
   bool haveDefaults = false;
   if (auto defaults = readObject(defaultsFile, true)) {
@@ -111,7 +149,13 @@ void Settings::loadFiles(const fs::path& defaultsFile, const fs::path& userFile)
     haveDefaults = true;
   }
   if (!userFile.empty()) {
-    if (auto user = readObject(userFile, false)) merge(values, *user, userFile, "", haveDefaults);
+    std::error_code ec;
+    if (auto own = readObject(userFile, false)) {
+      merge(values, *own, userFile, "", haveDefaults);
+      user().values = std::move(*own);
+    } else if (fs::exists(userFile, ec)) {
+      user().broken = true;
+    }
   }
   loaded() = std::move(values);
 }
@@ -134,5 +178,37 @@ bool Settings::flag(const std::string& key, bool defaultValue) {
 bool Settings::has(const std::string& key) { return find(key) != nullptr; }
 
 std::string Settings::dump() { return loaded().dump(2); }
+
+void Settings::setFlag(const std::string& key, bool value) { set(key, value); }
+void Settings::setNumber(const std::string& key, double value) { set(key, value); }
+std::string Settings::problem() { return user().problems; }
+unsigned Settings::revision() { return user().revision; }
+
+bool Settings::saveUser(std::string* error) {
+  User& u = user();
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "cannot save the settings to " + u.file.string() + ": " + why;
+    return false;
+  };
+  if (u.file.empty()) return fail("there is no home folder");
+  std::error_code ec;
+  fs::create_directories(u.file.parent_path(), ec);
+  if (u.broken) {
+    // Keep the player's unreadable file beside the new one rather than write over it.
+    fs::rename(u.file, fs::path(u.file.string() + ".broken"), ec);
+    if (ec) return fail(ec.message());
+    u.broken = false;
+  }
+  // A new file next to the old, then renamed over it: a crash mid-save leaves one or the other.
+  const fs::path tmp = u.file.string() + ".new";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << u.values.dump(2) << '\n';
+    if (!out.flush()) return fail("the file cannot be written");
+  }
+  fs::rename(tmp, u.file, ec);
+  if (ec) return fail(ec.message());
+  return true;
+}
 
 }  // namespace kb

@@ -100,7 +100,7 @@ void FocusNavigator::move(NavEvent::Kind kind) {
     const float along = d.x * dir.x + d.y * dir.y;
     const float across = std::fabs(d.x * dir.y) + std::fabs(d.y * dir.x);
     if (along < 1.0f) continue;
-    const float score = along + 2.0f * across;
+    const float score = along + 0.5f * across;
     if (score < bestScore) {
       bestScore = score;
       best = o;

@@ -8,7 +8,7 @@
 // - The first focus of a screen or panel is its button marked firstFocus (the top-most one), else
 //   the first in reading order. When the focused button can no longer be tapped (its panel closed,
 //   a panel opened over it) the focus goes back to the one it had before, else to the first focus.
-// - A direction moves to the nearest button that way (distance along it plus twice the distance
+// - A direction moves to the nearest button that way (distance along it plus half the distance
 //   across it); Next and Previous go through the buttons in the scene's order (a column before
 //   the next), round and round.
 #include <vector>

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "../store/TempDir.h"
 
@@ -156,6 +158,48 @@ TEST(SettingsLoad, ReadsTheUserFileFromTheConfigHome) {
   ::setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
   Settings::load(dir.path() / "assets");
   EXPECT_DOUBLE_EQ(Settings::number("audio.music"), 0.25);
+}
+
+}  // namespace
+}  // namespace kb
+
+namespace kb {
+namespace {
+
+// The settings screen's side: a change is there at once, is kept in the player's own file (only
+// the player's values), and a file that could not be read is named and set aside, never lost.
+TEST_F(SettingsFiles, ChangesAreKeptInThePlayersFileAndABrokenOneIsSetAsideNotOverwritten) {
+  write(defaults, R"({"controls": {"leftHanded": false}, "audio": {"music": 0.8, "effects": 1.0}})");
+  write(user, R"({"audio": {"music": 0.5}})");
+  loadBoth();
+  EXPECT_EQ(Settings::problem(), "");
+  const unsigned before = Settings::revision();
+  Settings::setFlag("controls.leftHanded", true);
+  EXPECT_TRUE(Settings::flag("controls.leftHanded"));
+  EXPECT_GT(Settings::revision(), before);
+  std::string error;
+  ASSERT_TRUE(Settings::saveUser(&error)) << error;
+  std::ifstream in(user);
+  const nlohmann::json saved = nlohmann::json::parse(in);
+  EXPECT_EQ(saved, nlohmann::json::parse(R"({"audio": {"music": 0.5}, "controls": {"leftHanded": true}})"));
+  loadBoth();
+  EXPECT_TRUE(Settings::flag("controls.leftHanded"));
+  EXPECT_DOUBLE_EQ(Settings::number("audio.music"), 0.5);
+
+  // A broken file: the defaults stand, the problem is named, and the next save keeps the old text.
+  write(user, R"({"audio": {"music": 0.3,}})");
+  const std::string err = loadBoth();
+  EXPECT_DOUBLE_EQ(Settings::number("audio.music"), 0.8);
+  EXPECT_NE(Settings::problem().find(user.string()), std::string::npos) << Settings::problem();
+  EXPECT_NE(Settings::problem().find("not valid JSON"), std::string::npos);
+  Settings::setNumber("audio.effects", 0.4);
+  ASSERT_TRUE(Settings::saveUser(&error)) << error;
+  std::ifstream old(user.string() + ".broken");
+  std::string oldText((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(oldText, R"({"audio": {"music": 0.3,}})");
+  loadBoth();
+  EXPECT_EQ(Settings::problem(), "");
+  EXPECT_DOUBLE_EQ(Settings::number("audio.effects"), 0.4);
 }
 
 }  // namespace
