@@ -2,6 +2,7 @@
 // has mounted the saves' folder /persist on IndexedDB and read it in; the assets and fonts are
 // packed at /assets and /fonts.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "frontend/Frontend.h"
+#include "frontend/Gl.h"
 #include "game_registry.h"
 #include "platform/app/Settings.h"
 #include "platform/automation/Console.h"
@@ -76,7 +78,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kb_ui_rect(const char* selector) {
   return answer.c_str();
 }
 
+// Frames of SCENE at the canvas's size as fast as they go (each drawn and waited for), after a
+// second of warm-up: the mean wall time of one in ms. For the page's benchmark (?bench), which
+// starts no game of its own.
+extern "C" EMSCRIPTEN_KEEPALIVE double kb_bench_frames(const char* scene, int frames) {
+  static std::unique_ptr<kb::FrontendSession> session;
+  kb::FrontendOptions options;
+  options.firstScene = scene ? scene : "Match1";
+  options.at = 1.0;
+  options.benchFrames = frames;  // plays the warm-up before the first timed frame
+  session.reset();
+  session = std::make_unique<kb::FrontendSession>(options);
+  double total = 0.0;
+  for (int i = 0; i < frames; ++i) {
+    const double t0 = emscripten_get_now();
+    session->frame();
+    // A pixel read back waits for the browser's GPU process to have drawn the frame.
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    total += emscripten_get_now() - t0;
+  }
+  return frames > 0 ? total / frames : 0.0;
+}
+
 int main() {
+  const double started = emscripten_get_now();
   namespace fs = std::filesystem;
   kb_keep_sdl_helpers();
   setenv("KB_ASSETS", "/assets", 1);
@@ -89,9 +115,20 @@ int main() {
   fs::create_directories(dir, ec);
   kb::ProgressStore::open(dir / "progress.db");
   kb::SocialService::instance().openStore(dir / "scores.db");
-  // A page opened for the console alone (?console) starts no game.
+  const double stored = emscripten_get_now();
+  // A page opened for the console or the benchmark alone starts no game.
   if (EM_ASM_INT({ return Module.kbConsoleOnly ? 1 : 0; })) return 0;
   kb::FrontendOptions options;
   options.firstScene = "Splash";
-  return kb::runFrontend(options);
+  const int rc = kb::runFrontend(options);
+  // Where start-up time goes, for the benchmark: settings and store, then the game's opening.
+  EM_ASM(
+      {
+        Module.kbStartup = {};
+        Module.kbStartup.mainAt = $0;
+        Module.kbStartup.storeMs = $1 - $0;
+        Module.kbStartup.openMs = $2 - $1;
+      },
+      started, stored, emscripten_get_now());
+  return rc;
 }

@@ -10,7 +10,7 @@ target_link_options(kickbout PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sEXIT_RUNTIME=0 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_kb_console,_kb_live,_kb_ui_rect -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString
+  -sEXPORTED_FUNCTIONS=_main,_kb_console,_kb_live,_kb_ui_rect,_kb_bench_frames -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/storage.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library_kickbout.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"

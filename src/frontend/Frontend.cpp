@@ -390,7 +390,11 @@ int Frontend::play() {
 }
 
 int Frontend::open() {
+#ifdef __EMSCRIPTEN__
+  const bool offline = false;  // a page always draws into its canvas
+#else
   const bool offline = !options_.screenshot.empty() || options_.benchFrames > 0;
+#endif
   // Without a display, shots and benchmarks render through EGL on the offscreen driver.
   if (offline && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
