@@ -16,11 +16,9 @@ float& ClipAnimation::timeOf(const std::string& clip) {
   return times_.back().second;
 }
 
-float& ClipAnimation::currentTime() {
-  // What plays changes only through the calls that count a revision (or a field set by name,
-  // which changes the name's length or is caught by the comparison below at the next change).
-  if (slotRevision_ == revision_ && currentSlot_ < times_.size() && times_[currentSlot_].first.size() == current_.size())
-    return times_[currentSlot_].second;
+// What plays changes only through the calls that count a revision (or through the "current" field
+// set by name, which currentTime() notices when the name's length changes).
+float& ClipAnimation::findCurrentTime() {
   slotRevision_ = revision_;
   if (currentSlot_ >= times_.size() || times_[currentSlot_].first != current_) {
     timeOf(current_);
@@ -78,11 +76,13 @@ bool ClipAnimation::has(const std::string& clip) const {
   return std::find(clips.begin(), clips.end(), clip) != clips.end();
 }
 
-void ClipAnimation::advance(float dt) {
-  if (current_.empty()) return;
-  currentTime() += dt;
+float& ClipAnimation::advance(float dt) {
+  float& t = currentTime();
+  if (current_.empty()) return t;
+  t += dt;
   fadeLeft_ = std::max(0.0f, fadeLeft_ - dt);
   if (fadeLeft_ <= 0.0f) fadeTotal_ = 0.0f;
+  return t;
 }
 
 ClipPlayback& ClipAnimation::playback() {

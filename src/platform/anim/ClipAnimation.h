@@ -57,10 +57,14 @@ class ClipAnimation : public Component {
   // recorder sees without comparing names whether anything but the clock moved on.
   std::uint32_t revision() const { return revision_; }
 
-  // Animation system use: advance the playing clip's time, then pose the object.
-  void advance(float dt);
-  // The playing clip's time (its slot is found again only when the clip changes).
-  float& currentTime();
+  // Animation system use, while a clip plays: advance its time (returned), then pose the object.
+  float& advance(float dt);
+  // The playing clip's time (its slot is found again only when what plays changed).
+  float& currentTime() {
+    if (slotRevision_ == revision_ && currentSlot_ < times_.size() && times_[currentSlot_].first.size() == current_.size())
+      return times_[currentSlot_].second;
+    return findCurrentTime();
+  }
   void attached() override;
   void detached() override;
   ~ClipAnimation() override;
@@ -69,6 +73,7 @@ class ClipAnimation : public Component {
 
  private:
   float& timeOf(const std::string& clip);
+  float& findCurrentTime();
 
   std::string current_;
   // Each clip's time; a handful of clips, so a short list, searched by name.

@@ -49,7 +49,7 @@ void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogu
     anim.fadeStarted_ = false;
     from_ = last_;
   }
-  anim.advance(dt);
+  float& time = anim.advance(dt);
   if (!clip_ || (anim.revision() != revision_ && anim.current() != clipName_)) {
     clipName_ = anim.current();
     clip_ = load(catalogue, clipName_, anim.gameObject());
@@ -59,7 +59,6 @@ void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogu
   const Clip* clip = clip_.get();
   if (!clip) return;
   const bool once = anim.wrapMode == WrapMode::Once;
-  float& time = anim.currentTime();
   const float t = time;
   if (pose || (once && t >= clip->length)) {  // a clip played once ends on its last pose
     bones_.sample(*baked_, clipTime(*clip, t, !once), work_);

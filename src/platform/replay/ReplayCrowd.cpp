@@ -79,23 +79,16 @@ void ReplayCrowd::record(ReplayClipTrack& track, GameObject& object, double time
       return;  // the clip's clock runs on: nothing to record
   }
   ReplayClipSegment seg;
-  seg.start = time;
+  seg.start = static_cast<float>(time);
   seg.clip = nameIndex(anim->current());
   seg.clipTime = seg.clip == ReplayClipSegment::kNone ? 0.0f : anim->time(anim->current());
   seg.fadeLeft = anim->fadeLeft();
   seg.fadeTotal = anim->fadeTotal();
   seg.once = anim->wrapMode == WrapMode::Once;
   seg.active = active;
-  if (!track.segments.empty()) {
-    const ReplayClipSegment& last = track.segments.back();
-    seg.from = last.clip;
-    seg.fromTime = last.clipTime + static_cast<float>(time - last.start);
-  }
   if (parent) {
-    seg.parentPosition = parent->transform().position();
-    seg.parentRotation = PackedQuat::pack(parent->transform().rotation()).bits;
-  } else {
-    seg.parentRotation = PackedQuat{}.bits;
+    track.seatPosition = parent->transform().position();
+    track.seatRotation = parent->transform().rotation();
   }
   track.revision = anim->revision();
   track.parentLocal = parentLocal;
@@ -107,7 +100,7 @@ void ReplayCrowd::record(ReplayClipTrack& track, GameObject& object, double time
 void ReplayCrowd::prune(ReplayClipTrack& track, double oldest) {
   auto& s = track.segments;
   std::size_t drop = 0;
-  while (drop + 1 < s.size() && s[drop + 1].start <= oldest) ++drop;
+  while (drop + 1 < s.size() && s[drop + 1].start <= static_cast<float>(oldest)) ++drop;
   if (drop) s.erase(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
@@ -167,9 +160,11 @@ void ReplayCrowd::sample(const ReplayClipTrack& track, const ReplayClipSegment& 
   }
   bones.sample(*clip, clipTime(clip->clip(), seg.clipTime + static_cast<float>(dt), !seg.once), out);
   const float left = seg.fadeLeft - static_cast<float>(dt);
-  if (seg.fadeTotal <= 0.0f || left <= 0.0f) return;
-  if (const BakedClip* from = baked(seg.from)) {
-    bones.sample(*from, clipTime(from->clip(), seg.fromTime, true), from_);
+  if (seg.fadeTotal <= 0.0f || left <= 0.0f || !before) return;
+  // Faded from where the clip before stood when this one began.
+  if (const BakedClip* from = baked(before->clip)) {
+    const float fromTime = before->clipTime + (seg.start - before->start);
+    bones.sample(*from, clipTime(from->clip(), fromTime, !before->once), from_);
     blendPoseNlerp(from_, out, 1.0f - left / seg.fadeTotal);
   }
 }
@@ -179,8 +174,8 @@ bool ReplayCrowd::pose(const ReplayClipTrack& track, std::size_t index, double a
   const auto& segs = track.segments;
   if (segs.empty() || track.skeleton >= skeletons_.size()) return false;
   // The newest segment begun by `at`; before the first, the first stands in.
-  auto it = std::upper_bound(segs.begin(), segs.end(), at + 1e-9,
-                             [](double t, const ReplayClipSegment& s) { return t < s.start; });
+  auto it = std::upper_bound(segs.begin(), segs.end(), static_cast<float>(at) + 1e-6f,
+                             [](float t, const ReplayClipSegment& s) { return t < s.start; });
   const std::size_t i = it == segs.begin() ? 0 : static_cast<std::size_t>(it - segs.begin()) - 1;
   const ReplayClipSegment& seg = segs[i];
   Transform& root = ghost.transform();
@@ -188,12 +183,11 @@ bool ReplayCrowd::pose(const ReplayClipTrack& track, std::size_t index, double a
   if (bonesToo || !posed) {
     bool fresh = false;
     PoseBinding& bones = binding(track, index, ghost, fresh);
-    sample(track, seg, i ? &segs[i - 1] : nullptr, std::max(0.0, at - seg.start), bones, work_);
+    sample(track, seg, i ? &segs[i - 1] : nullptr, std::max(0.0, at - static_cast<double>(seg.start)), bones, work_);
     bones.apply(work_);
     // The ghost has no parent: the prop's own placement ("." first) is put on its seat's.
-    const Quat seat = PackedQuat{seg.parentRotation}.unpack();
-    root.localPosition = seg.parentPosition + seat * work_[0].position;
-    root.localRotation = seat * work_[0].rotation;
+    root.localPosition = track.seatPosition + track.seatRotation * work_[0].position;
+    root.localRotation = track.seatRotation * work_[0].rotation;
   }
   position = root.localPosition;
   rotation = root.localRotation;

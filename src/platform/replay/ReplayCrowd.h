@@ -3,10 +3,11 @@
 // from what time, not as poses. Each change of its clip (a cross-fade, a jump in time, a clip
 // played from the top), of its shown flag or of where its parent stands starts a segment; between
 // changes its clip's clock runs on by itself, so the playback computes the pose at any moment from
-// the segment, as the live animation did. A spectator holds at most eight segments of 48 bytes,
+// the segment, as the live animation did. A spectator holds at most seven segments of 20 bytes,
 // where its poses took some hundred bytes a second per bone; one that changes clips more often
 // than that in the ring's eight seconds loses its oldest changes, and the start of a playback
-// shows it in the oldest clip kept.
+// shows it in the oldest clip kept. A cross-fade blends from the clip of the segment before; the
+// spectator is shown on its seat as the seat stood at its newest change (seats do not move).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,22 +26,18 @@ struct PackedQuat;
 
 struct ReplayClipSegment {
   static constexpr std::uint16_t kNone = 0xFFFF;
-  double start = 0.0;        // scene time the segment begins
+  float start = 0.0f;        // scene time the segment begins
   float clipTime = 0.0f;     // the clip's own time then
-  float fadeLeft = 0.0f;     // of a cross-fade running then
+  float fadeLeft = 0.0f;     // of a cross-fade from the segment before, running then
   float fadeTotal = 0.0f;
-  float fromTime = 0.0f;     // the clip faded from, at its time then
   std::uint16_t clip = kNone;  // into ReplayCrowd's clip names; kNone: no clip playing
-  std::uint16_t from = kNone;
   bool once = false;
   bool active = true;
-  Vec3 parentPosition{0.0f};  // the prop's parent in the world (its seat)
-  std::uint32_t parentRotation = 0;  // a PackedQuat's bits
 };
 
 // What one prop's track holds (in ReplayTrack::crowd).
 struct ReplayClipTrack {
-  static constexpr std::size_t kSegments = 8;  // kept at most, oldest first
+  static constexpr std::size_t kSegments = 7;  // kept at most, oldest first
   bool byClips = false;                    // the track is recorded by its clips
   Handle<ClipAnimation> anim;
   std::vector<ReplayClipSegment> segments;  // oldest first
@@ -48,6 +45,8 @@ struct ReplayClipTrack {
   std::uint32_t revision = 0;              // the clip animation's changes as of the newest segment
   Vec3 parentLocal{0.0f};                  // the parent's own placement as of the newest segment
   Quat parentLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 seatPosition{0.0f};                 // the parent in the world then (the spectator's seat)
+  Quat seatRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class ReplayCrowd {

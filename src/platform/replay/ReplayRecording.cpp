@@ -6,6 +6,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/ClipAnimation.h"
+#include "platform/anim/LiveAnimComponents.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/replay/ReplayTracked.h"
@@ -135,9 +136,15 @@ void ReplayRecording::track(GameObject& object, bool rigged, int every) {
 }
 
 void ReplayRecording::discover(Scene& scene) {
-  for (Animator* a : scene.findComponents<Animator>(true)) track(a->gameObject(), true);
-  for (ClipAnimation* c : scene.findComponents<ClipAnimation>(true))
-    if (!insideCharacter(c->gameObject())) track(c->gameObject(), true);
+  for (Animator* a : LiveList<Animator>::all())
+    if (a->alive() && a->gameObject().scene() == &scene) track(a->gameObject(), true);
+  // Props from the animation's own list of them: a crowd of a thousand is not searched for.
+  for (ClipAnimation* c : LiveList<ClipAnimation>::all()) {
+    GameObject& o = c->gameObject();
+    if (!c->alive() || o.scene() != &scene) continue;
+    if (auto it = byObject_.find(&o); it != byObject_.end() && tracks_[it->second].object.get() == &o) continue;
+    if (!insideCharacter(o)) track(o, true);
+  }
   for (RigidBody* b : scene.findComponents<RigidBody>(true))
     if (!insideCharacter(b->gameObject())) track(b->gameObject(), false);
   discoverTracked();
