@@ -122,4 +122,20 @@ TextBlock layoutText(const Font& font, const std::vector<TextRun>& runs, float p
   return block;
 }
 
+TextBlock fitText(const Font& font, const std::vector<TextRun>& runs, float pixelScale, float boxWidth,
+                  float boxHeight, const std::string& align) {
+  const float maxW = std::max(boxWidth, 1.0f);
+  TextBlock block = layoutText(font, runs, pixelScale, maxW, align);
+  if (boxHeight <= 0.0f) return block;
+  // Each try shrinks by what overflows (wrapping changes with the size, so a few tries settle it).
+  float scale = pixelScale;
+  for (int tries = 0; tries < 24 && (block.width > maxW + 0.5f || block.height > boxHeight + 0.5f); ++tries) {
+    const float k = std::min(block.width > maxW ? maxW / block.width : 1.0f,
+                             block.height > boxHeight ? boxHeight / block.height : 1.0f);
+    scale *= std::clamp(k, 0.5f, 0.97f);
+    block = layoutText(font, runs, scale, maxW, align);
+  }
+  return block;
+}
+
 }  // namespace kb

@@ -29,4 +29,10 @@ struct TextBlock {
 TextBlock layoutText(const Font& font, const std::vector<TextRun>& runs, float pixelScale, float maxWidth,
                      const std::string& align);
 
+// The text of a box (a label, a button, an ad's headline) that fits it whatever the screen: it
+// wraps at the box's width and, where the lines are still too tall or a word too wide, shrinks
+// until they are not. It never spills over the box.
+TextBlock fitText(const Font& font, const std::vector<TextRun>& runs, float pixelScale, float boxWidth,
+                  float boxHeight, const std::string& align);
+
 }  // namespace kb

@@ -24,6 +24,11 @@ bool mirrorsForLeftHand(const Canvas& canvas) {
   return !canvas.gameObject().getComponentsInChildren<PressControl>(false).empty();
 }
 
+TextBlock fitLabel(const Font& font, const std::vector<TextRun>& runs, const ScreenRect& box, float pixelScale,
+                   const std::string& align) {
+  return fitText(font, runs, pixelScale, box.w - 4.0f * pixelScale, box.h, align);
+}
+
 namespace {
 bool holdsControl(const GameObject& group) {
   return group.getComponentInChildren<Button>(false) || group.getComponentInChildren<PressControl>(false);
@@ -144,13 +149,7 @@ void UiRenderer::drawElement(const UiElement& e, const UiLook& look, const Vec2&
 
   if (const Label* label = o.getComponent<Label>(); label && !label->text.empty()) {
     const auto runs = labelRuns(*label);
-    const float maxW = std::max(r.w - 4.0f * s, 1.0f);
-    TextBlock block = layoutText(batch_.font(), runs, s, maxW, label->align);
-    if (block.height > r.h * 1.05f && r.h > 1.0f) {
-      // Too tall for its box: shrink until it fits rather than spill over its neighbours.
-      const float k = std::max(0.35f, r.h / block.height);
-      block = layoutText(batch_.font(), runs, s * k, maxW, label->align);
-    }
+    const TextBlock block = fitLabel(batch_.font(), runs, r, s, label->align);
     const float x = r.x + 2.0f * s;
     const float y = r.y + (r.h - block.height) * 0.5f;
     Color t = tint;

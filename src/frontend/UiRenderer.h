@@ -5,6 +5,7 @@
 // first, in the UI system's order, so what is drawn on top is also what takes the pointer.
 #include <set>
 
+#include "frontend/TextLayout.h"
 #include "frontend/UiBatch.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/core/Math.h"
@@ -50,6 +51,10 @@ ScreenRect displayedRect(const UiSystem& ui, const UiElement& e, bool mirrored);
 // The control a pointer at `screen` presses as the HUD is drawn (UiSystem::hitTest's rules on the
 // displayed rectangles); nullptr for none or a panel in the way.
 GameObject* displayedHit(const UiSystem& ui, const Vec2& screen, bool mirrored);
+
+// A label's text laid out to fit its box (a small margin at the sides), as it is drawn.
+TextBlock fitLabel(const Font& font, const std::vector<TextRun>& runs, const ScreenRect& box, float pixelScale,
+                   const std::string& align);
 
 // The nearest Button at or above the object (the disabled look reaches a button's children).
 const class Button* buttonAbove(const GameObject& object);
