@@ -271,7 +271,7 @@ def torso(m, b):
     runs.append(cur)
     for i, run in enumerate(runs):
         m.rings(run[-1][4] if run[-1][4] == run[0][4] else run[0][4],
-                [(y, 0.0, dz, hw, hd, wt) for (y, hw, hd, dz, _, wt) in run], 20, "y",
+                [(y, 0.0, dz, hw, hd, wt) for (y, hw, hd, dz, _, wt) in run], 14, "y",
                 cap_start=i == 0, cap_end=i == len(runs) - 1)
 
 
@@ -292,7 +292,7 @@ def neck_and_head(m):
         if z < -0.05 and y > 3.1:
             z -= 0.015
         return (x, y, z)
-    m.ellipsoid("skin", (0.0, 3.15, 0.02), (0.165, 0.215, 0.19), {"head": 1.0}, 18, 14, shape=skull)
+    m.ellipsoid("skin", (0.0, 3.15, 0.02), (0.165, 0.215, 0.19), {"head": 1.0}, 12, 9, shape=skull)
     head = {"head": 1.0}
     for side in (-1, 1):
         m.ellipsoid("eye", (0.064 * side, 3.172, 0.172), (0.03, 0.024, 0.026), head, 8, 5)
@@ -320,12 +320,12 @@ def arm(m, b, side):
         if y < 2.2:
             return blend(y, 1.94, 2.12, fore, up)
         return blend(y, 2.62, 2.84, up, "chest")
-    m.rings("skin", [(y, x, dz, rx * g, rz * g, weights(y)) for (y, rx, rz, dz) in rows], 14, "y")
+    m.rings("skin", [(y, x, dz, rx * g, rz * g, weights(y)) for (y, rx, rz, dz) in rows], 9, "y")
     # The glove: a padded mitt over the fist, a thumb along its inner side, a cuff at the wrist.
-    m.ellipsoid("gloves", (x, 1.225, 0.01), (0.125, 0.155, 0.14), {fist: 1.0}, 14, 10)
+    m.ellipsoid("gloves", (x, 1.225, 0.01), (0.125, 0.155, 0.14), {fist: 1.0}, 10, 7)
     m.ellipsoid("gloves", (x - 0.09 * side, 1.27, 0.07), (0.045, 0.075, 0.05), {fist: 1.0}, 8, 6)
     m.rings("trim", [(1.32, x, 0.0, 0.092, 0.09, {fist: 1.0}), (1.46, x, 0.0, 0.088, 0.085, blend(1.46, 1.38, 1.5, fist, fore)),
-                     (1.47, x, 0.0, 0.07, 0.068, blend(1.47, 1.38, 1.5, fist, fore))], 14, "y")
+                     (1.47, x, 0.0, 0.07, 0.068, blend(1.47, 1.38, 1.5, fist, fore))], 9, "y")
 
 
 def leg(m, b, side):
@@ -342,22 +342,22 @@ def leg(m, b, side):
     skin = [(0.16, 0.058, 0.058, 0.0), (0.3, 0.062, 0.062, 0.0), (0.48, 0.078, 0.08, -0.01), (0.66, 0.094, 0.1, -0.025),
             (0.8, 0.09, 0.088, -0.01), (0.9, 0.094, 0.092, 0.01), (1.06, 0.112, 0.112, 0.01), (1.2, 0.125, 0.125, 0.005),
             (1.27, 0.13, 0.13, 0.0)]
-    m.rings("skin", [(y, x, dz, rx * g, rz * g, weights(y)) for (y, rx, rz, dz) in skin], 14, "y")
+    m.rings("skin", [(y, x, dz, rx * g, rz * g, weights(y)) for (y, rx, rz, dz) in skin], 9, "y")
     # Loose shorts over the thigh, with a hem band.
     shorts = [(1.255, 0.158, 0.155), (1.3, 0.162, 0.16), (1.45, 0.165, 0.165), (1.62, 0.16, 0.16), (1.76, 0.13, 0.13)]
     m.rings("trim", [(1.225, x, 0.0, 0.152 * g, 0.15 * g, weights(1.225)), (1.255, x, 0.0, 0.158 * g, 0.155 * g, weights(1.255))],
-            14, "y", cap_start=False, cap_end=False)
-    m.rings("shorts", [(y, x, 0.0, rx * g, rz * g, weights(y)) for (y, rx, rz) in shorts], 14, "y",
+            10, "y", cap_start=False, cap_end=False)
+    m.rings("shorts", [(y, x, 0.0, rx * g, rz * g, weights(y)) for (y, rx, rz) in shorts], 10, "y",
             cap_start=False, cap_end=True)
     # The shoe: a boot laced to above the ankle.
     m.rings("shoes", [(-0.15, x, 0.05, 0.075, 0.045, {foot: 1.0}), (-0.1, x, 0.055, 0.088, 0.055, {foot: 1.0}),
                       (0.0, x, 0.058, 0.092, 0.06, {foot: 1.0}), (0.12, x, 0.055, 0.09, 0.058, {foot: 1.0}),
                       (0.2, x, 0.045, 0.075, 0.045, {foot: 1.0}), (0.235, x, 0.04, 0.045, 0.03, {foot: 1.0})],
-            14, "z")
+            9, "z")
     m.rings("shoes", [(0.06, x, -0.02, 0.085, 0.09, {foot: 1.0}), (0.16, x, -0.015, 0.075, 0.075, blend(0.16, 0.12, 0.26, foot, shin)),
-                      (0.25, x, -0.01, 0.07, 0.07, blend(0.25, 0.12, 0.26, foot, shin))], 14, "y", cap_end=False)
+                      (0.25, x, -0.01, 0.07, 0.07, blend(0.25, 0.12, 0.26, foot, shin))], 9, "y", cap_end=False)
     m.rings("trim", [(0.25, x, -0.01, 0.07, 0.07, blend(0.25, 0.12, 0.26, foot, shin)),
-                     (0.28, x, -0.01, 0.068, 0.068, blend(0.28, 0.12, 0.26, foot, shin))], 14, "y", cap_start=False)
+                     (0.28, x, -0.01, 0.068, 0.068, blend(0.28, 0.12, 0.26, foot, shin))], 9, "y", cap_start=False)
 
 
 def fighter_body(build):
@@ -435,27 +435,29 @@ SPECTATOR_SCALE = 1.9  # the crowd sits at the fighters' scale: modelled at a pe
 
 
 def spectator():
+    """Few triangles: a crowd is many people a few dozen pixels tall, and the software renderer
+    pays for every triangle."""
     m = Mesh("spectator")
     # Hips and torso (seated: the thighs run forward from the hips, the shins down to the floor).
-    m.rings("shorts", [(0.4, 0.0, 0.0, 0.19, 0.13, {"hips": 1.0}), (0.55, 0.0, 0.0, 0.2, 0.135, {"hips": 1.0})], 12, "y",
+    m.rings("shorts", [(0.4, 0.0, 0.0, 0.19, 0.13, {"hips": 1.0}), (0.55, 0.0, 0.0, 0.2, 0.135, {"hips": 1.0})], 6, "y",
             cap_end=False)
     m.rings("shirt", [(0.55, 0.0, 0.0, 0.2, 0.135, {"hips": 1.0}),
                       (0.75, 0.0, 0.01, 0.19, 0.125, blend(0.75, 0.6, 0.8, "hips", "spine")),
                       (0.92, 0.0, 0.01, 0.215, 0.135, {"spine": 1.0}), (1.02, 0.0, 0.0, 0.2, 0.12, {"spine": 1.0}),
-                      (1.07, 0.0, 0.0, 0.1, 0.08, {"spine": 1.0})], 12, "y", cap_start=False)
-    m.rings("skin", [(1.02, 0.0, 0.0, 0.05, 0.05, {"spine": 1.0}), (1.16, 0.0, 0.01, 0.05, 0.05, {"head": 1.0})], 8, "y")
+                      (1.07, 0.0, 0.0, 0.1, 0.08, {"spine": 1.0})], 6, "y", cap_start=False)
+    m.rings("skin", [(1.02, 0.0, 0.0, 0.05, 0.05, {"spine": 1.0}), (1.16, 0.0, 0.01, 0.05, 0.05, {"head": 1.0})], 5, "y")
     for side in (-1, 1):
         x = 0.11 * side
-        m.rings("shorts", [(0.0, x, 0.47, 0.08, 0.08, {"hips": 1.0}), (0.42, x, 0.47, 0.07, 0.07, {"hips": 1.0})], 8, "z")
-        m.rings("shorts", [(0.06, x, 0.4, 0.06, 0.06, {"hips": 1.0}), (0.48, x, 0.4, 0.07, 0.07, {"hips": 1.0})], 8, "y")
-        m.rings("shoes", [(0.36, x, 0.04, 0.05, 0.04, {"hips": 1.0}), (0.52, x, 0.04, 0.045, 0.035, {"hips": 1.0})], 6, "z")
+        m.rings("shorts", [(0.0, x, 0.47, 0.08, 0.08, {"hips": 1.0}), (0.42, x, 0.47, 0.07, 0.07, {"hips": 1.0})], 4, "z")
+        m.rings("shorts", [(0.06, x, 0.4, 0.06, 0.06, {"hips": 1.0}), (0.48, x, 0.4, 0.07, 0.07, {"hips": 1.0})], 5, "y")
+        m.rings("shoes", [(0.36, x, 0.04, 0.05, 0.04, {"hips": 1.0}), (0.52, x, 0.04, 0.045, 0.035, {"hips": 1.0})], 4, "z")
         # The arms hang from the shoulders in the rest pose; the clips raise them.
         bone = "lArm" if side < 0 else "rArm"
         ax = 0.24 * side
-        m.rings("shirt", [(0.76, ax, 0.0, 0.055, 0.055, {bone: 1.0}), (1.02, ax, 0.0, 0.065, 0.06, {bone: 1.0})], 8, "y")
-        m.rings("skin", [(0.5, ax, 0.0, 0.04, 0.04, {bone: 1.0}), (0.78, ax, 0.0, 0.045, 0.045, {bone: 1.0})], 8, "y")
-    m.ellipsoid("skin", (0.0, 1.27, 0.0), (0.1, 0.13, 0.11), {"head": 1.0}, 10, 7)
-    m.ellipsoid("hair", (0.0, 1.31, -0.012), (0.107, 0.11, 0.115), {"head": 1.0}, 10, 4, phi_end=1.6)
+        m.rings("shirt", [(0.76, ax, 0.0, 0.055, 0.055, {bone: 1.0}), (1.02, ax, 0.0, 0.065, 0.06, {bone: 1.0})], 5, "y")
+        m.rings("skin", [(0.5, ax, 0.0, 0.04, 0.04, {bone: 1.0}), (0.78, ax, 0.0, 0.045, 0.045, {bone: 1.0})], 5, "y")
+    m.ellipsoid("skin", (0.0, 1.27, 0.0), (0.1, 0.13, 0.11), {"head": 1.0}, 6, 4)
+    m.ellipsoid("hair", (0.0, 1.31, -0.012), (0.107, 0.11, 0.115), {"head": 1.0}, 6, 3, phi_end=1.6)
     m.finish()
     for pos, _, _, _ in m.by_slot.values():
         pos[:] = [(x * SPECTATOR_SCALE, y * SPECTATOR_SCALE, z * SPECTATOR_SCALE) for (x, y, z) in pos]

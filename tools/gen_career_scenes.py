@@ -130,6 +130,9 @@ def load_rig():
     return assetgen.read_input("rigs", "fighter")
 
 
+SPECTATOR_RIG = assetgen.read_input("rigs", "spectator")
+
+
 def bone_path(rig, name):
     by = {b["name"]: b for b in rig["bones"]}
     parts = []
@@ -319,7 +322,9 @@ def ring_prefab():
             {"type": "Collider", "shape": "box", "size": [2 * h, 2.0, 0.3], "isTrigger": True, "layer": "Walls"}]}
 
     return {"name": "Ring", "children": [
-        box("Canvas", [0, -0.1, 0], [2 * h + 0.6, 0.2, 2 * h + 0.6], [0.82, 0.8, 0.72, 1]),
+        {"name": "Canvas", "position": [0, -0.1, 0], "components": [
+            {"type": "Shape", "shape": "box", "size": [2 * h + 0.6, 0.2, 2 * h + 0.6], "color": [0.82, 0.8, 0.72, 1],
+             "pattern": "canvas"}]},
         box("Apron", [0, -0.6, 0], [2 * h + 1.6, 0.8, 2 * h + 1.6], [0.2, 0.22, 0.3, 1]),
         {"name": "Posts", "children": posts},
         {"name": "Ropes", "children": ropes},
@@ -329,16 +334,38 @@ def ring_prefab():
     ]}
 
 
+SHIRTS = [[0.7, 0.2, 0.2, 1], [0.2, 0.4, 0.7, 1], [0.85, 0.75, 0.2, 1], [0.3, 0.6, 0.3, 1], [0.6, 0.6, 0.6, 1],
+          [0.5, 0.3, 0.6, 1], [0.9, 0.9, 0.88, 1], [0.15, 0.15, 0.18, 1], [0.85, 0.45, 0.15, 1]]
+TROUSERS = [[0.15, 0.17, 0.25, 1], [0.25, 0.22, 0.2, 1], [0.1, 0.1, 0.1, 1], [0.35, 0.33, 0.3, 1]]
+
+
 def spectator(i, pos, facing):
-    shirt = [[0.7, 0.2, 0.2, 1], [0.2, 0.4, 0.7, 1], [0.85, 0.75, 0.2, 1], [0.3, 0.6, 0.3, 1],
-             [0.6, 0.6, 0.6, 1], [0.5, 0.3, 0.6, 1]][i % 6]
+    """A seated spectator: the spectator mesh on the spectator rig's bones, which the crowd's
+    clips move; shirt, skin and hair vary from seat to seat."""
+    skins, hairs = list(SKIN.values()), list(HAIR.values())[:6]
+    colours = {"shirt": SHIRTS[i % len(SHIRTS)], "skin": skins[(i * 5 + 2) % len(skins)],
+               "hair": hairs[(i * 7 + 1) % len(hairs)], "shorts": TROUSERS[i % len(TROUSERS)],
+               "shoes": [0.1, 0.1, 0.1, 1]}
     return {"name": "Seat%d" % i, "position": pos, "rotation": [0, facing, 0], "children": [
         {"name": "Spectator", "components": [
-            {"type": "Shape", "shape": "capsule", "size": [0.6, 1.4, 0.6], "center": [0, 0.7, 0], "color": shirt},
+            {"type": "SkinnedMesh", "mesh": "spectator", "castShadows": False,
+             "colors": [{"slot": k, "color": v} for k, v in colours.items()]},
             {"type": "ClipAnimation", "clips": ["idle", "applause", "applause2", "celebration", "celebration2"],
              "playAutomatically": "idle"}],
-         "children": [{"name": "head", "position": [0, 1.6, 0], "components": [
-             {"type": "Shape", "shape": "sphere", "size": [0.42, 0.42, 0.42], "color": [0.85, 0.66, 0.52, 1]}]}]}]}
+         "children": bone_objects(SPECTATOR_RIG, shapes=False)}]}
+
+
+def stands(rows, sides):
+    """The tiers the crowd sits on: a step for the feet and a bench for each row on each side."""
+    out = []
+    for side, (centre, size, facing) in sides.items():
+        for r, (y, dist) in enumerate(rows):
+            # From the arena's floor up to where the row's feet rest, under the feet and the seat.
+            step_pos = [centre[0] * (dist - 0.5), (y - 1.0) / 2, centre[1] * (dist - 0.5)]
+            out.append(box("Step%s%d" % (side, r), step_pos, size(1.7, y + 1.0), [0.16, 0.16, 0.19, 1]))
+            bench = [centre[0] * (dist + 0.15), y + 0.66, centre[1] * (dist + 0.15)]
+            out.append(box("Bench%s%d" % (side, r), bench, size(0.7, 0.16), [0.32, 0.12, 0.12, 1]))
+    return out
 
 
 def arena_prefab():
@@ -358,14 +385,25 @@ def arena_prefab():
             z = -4.5 + j * 3.0
             seats.append(spectator(n, [-dist, y, z], 90))
             n += 1
+    rows = [(0.4, 8.0), (1.3, 9.5)]
+    tiers = stands(rows, {
+        "N": ((0, 1), lambda d, h: [15.5, h, d], 180), "S": ((0, -1), lambda d, h: [15.5, h, d], 0),
+        "W": ((-1, 0), lambda d, h: [d, h, 10.5], 90)})
     return {"name": "Arena", "children": [
         box("Floor", [0, -1.05, 0], [40, 0.1, 40], [0.12, 0.12, 0.14, 1]),
+        {"name": "Stands", "children": tiers},
         {"name": "Crowd", "components": [{"type": "Audience"}], "children": seats},
         {"name": "KeyLight", "rotation": [55, -30, 0], "components": [
             {"type": "Light", "kind": "directional", "color": [1, 0.96, 0.9, 1], "intensity": 1.0,
              "castShadows": True}]},
-        {"name": "RingLight", "position": [0, 9, 0], "components": [
-            {"type": "Light", "kind": "point", "color": [1, 0.95, 0.85, 1], "intensity": 0.8, "range": 25}]},
+        # Four spotlights over the ring's corners, each aimed across the canvas, pool their light
+        # on it and on the fighters.
+        {"name": "RingLights", "children": [
+            {"name": "Spot%d" % i, "position": [x * 4.0, 11.0, z * 4.0],
+             "rotation": [62, {(1, 1): -135, (-1, 1): 135, (1, -1): -45, (-1, -1): 45}[(x, z)], 0],
+             "components": [{"type": "Light", "kind": "spot", "color": [1, 0.95, 0.86, 1], "intensity": 0.32,
+                             "range": 26, "angle": 56}]}
+            for i, (x, z) in enumerate([(1, 1), (-1, 1), (1, -1), (-1, -1)])]},
         # The bout camera looks across the ring from the open side and slides to keep both fighters
         # (the match scene names them) in the middle of the view, clear of the controls at the sides.
         {"name": "Camera", "position": [12.5, 7.0, 0], "rotation": [28, -90, 0], "components": [
@@ -699,8 +737,12 @@ def level_scene(n):
                 {"name": "Music", "components": [{"type": "AudioSource", "clip": "menuMusic", "loop": True,
                                                   "playOnAwake": True, "music": True, "volume": 0.6}]},
                 {"name": "Done", "active": False},
-                {"name": "Camera", "position": [0, 5.5, -9.0], "rotation": [15, 0, 0],
-                 "components": [{"type": "Camera", "fieldOfView": 55}]},
+                # The camera follows the fighter down the corridor from behind, under the ceiling,
+                # so the roof never hides him on his way to the door.
+                {"name": "Camera", "position": [0, 4.0, -8.0], "rotation": [10, 0, 0],
+                 "components": [{"type": "Camera", "fieldOfView": 55},
+                                {"type": "CameraFraming", "targets": ["Player"], "margin": 0.8, "height": 3.4,
+                                 "screenWidth": 0.5, "screenHeight": 0.55, "smoothing": 3.0, "minDistance": 6.5}]},
                 hud,
             ]}
 

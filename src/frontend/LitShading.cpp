@@ -1,10 +1,33 @@
 #include "frontend/LitShading.h"
 
+#include <string>
+
 namespace kb {
+namespace {
+
+const char* const kLights = R"(
+uniform int uPointCount;
+uniform vec4 uPointPos[4];    // xyz, range
+uniform vec3 uPointColor[4];
+uniform vec4 uPointDir[4];    // a spotlight's direction, and the cosine of its cone's half angle (-2: all round)
+vec3 pointLight(vec3 p, vec3 n) {
+  vec3 light = vec3(0.0);
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 d = uPointPos[i].xyz - p;
+    float dist = max(length(d), 1e-3);
+    float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+    float cone = uPointDir[i].w < -1.5 ? 1.0 : smoothstep(uPointDir[i].w, uPointDir[i].w + 0.06, dot(-d / dist, uPointDir[i].xyz));
+    light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att * cone;
+  }
+  return light;
+}
+)";
 
 // Lighting is worked out per vertex: the software renderer pays for every pixel's shader, and
-// shapes this size look the same either way.
-const char* const kLitVertexCommon = R"(
+// shapes this size look the same either way. The exceptions are surfaces with a pattern (the
+// ring's canvas): they are large and few-vertexed, so their spotlights and pattern are worked out
+// per pixel.
+const char* const kVertexPart = R"(
 uniform int uLit;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -12,9 +35,6 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
 uniform vec3 uEye;
 uniform vec4 uFog;
 out vec3 vBase;     // colour lit by everything but the sun
@@ -22,9 +42,13 @@ out vec3 vSun;      // what the sun adds where it is not in shadow
 out float vFog;
 out float vAlpha;
 out vec4 vShadow;
-void shade(vec4 w, vec3 n, vec4 color) {
+out vec4 vPattern;  // xyz: world position; w: the surface's pattern (0: none)
+out vec3 vTint;     // a patterned surface's own colour
+void shadePattern(vec4 w, vec3 n, vec4 color, float pattern) {
   gl_Position = uViewProj * w;
   vAlpha = color.a;
+  vPattern = vec4(w.xyz, pattern);
+  vTint = color.rgb;
   if (uLit == 0) {
     vShadow = vec4(0.0);
     vBase = vec3(0.0);
@@ -37,43 +61,100 @@ void shade(vec4 w, vec3 n, vec4 color) {
   vec3 l = -uSunDir;
   float ndl = max(dot(n, l), 0.0);
   vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  for (int i = 0; i < uPointCount; ++i) {
-    vec3 d = uPointPos[i].xyz - w.xyz;
-    float dist = max(length(d), 1e-3);
-    float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-    light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
-  }
+  if (pattern < 0.5) light += pointLight(w.xyz, n);
   vec3 v = normalize(uEye - w.xyz);
   float spec = ndl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.18 : 0.0;
   vBase = color.rgb * light;
   vSun = color.rgb * uSunColor * ndl + uSunColor * spec;
   vFog = 1.0 - exp(-uFog.a * length(uEye - w.xyz));
 }
+void shade(vec4 w, vec3 n, vec4 color) { shadePattern(w, n, color, 0.0); }
 )";
 
-const char* const kLitFragment = R"(
+// The sun's shadow is one look into the map, filtered by the hardware; on a patterned surface (the
+// canvas, where the fighters' shadows fall) it is the mean of four looks a texel apart, so its edge
+// is soft. The pattern's code is in that program only: the software renderer would run it for
+// every pixel of every surface otherwise.
+const char* const kFragmentPart = R"(
 in vec3 vBase;
 in vec3 vSun;
 in float vFog;
 in float vAlpha;
 in vec4 vShadow;
+in vec4 vPattern;
+in vec3 vTint;
 uniform sampler2DShadow uShadow;
 uniform int uHasShadow;
+uniform float uShadowTexel;
 uniform vec4 uFog;
 out vec4 oColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+}
+// The canvas: a woven cloth, scuffed where the fighters work, with the ring's emblem at the
+// centre; lit per pixel by the spotlights above.
+vec3 canvas(vec3 p) {
+  vec2 q = p.xz;
+  float weave = 0.975 + 0.025 * sin(q.x * 38.0) * sin(q.y * 38.0);
+  float scuff = 0.9 + 0.1 * noise(q * 1.7) - 0.05 * noise(q * 7.0);
+  float r = length(q);
+  vec3 c = vTint * weave * scuff;
+  float ring = smoothstep(1.7, 1.74, r) * (1.0 - smoothstep(1.9, 1.94, r));
+  c = mix(c, vec3(0.55, 0.12, 0.1), ring * 0.7);
+  float disc = 1.0 - smoothstep(1.3, 1.34, r);
+  c = mix(c, vec3(0.2, 0.26, 0.5), disc * 0.45);
+  float edge = smoothstep(4.75, 4.8, max(abs(q.x), abs(q.y)));
+  c = mix(c, vec3(0.1, 0.16, 0.4), edge);
+  return c;
+}
 void main() {
   float lit = 1.0;
   if (uHasShadow == 1) {
     vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0))))
-      lit = texture(uShadow, vec3(s.xy, s.z - 0.0015));
+    if (all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0)))) {
+      float z = s.z - 0.0015;
+#ifdef PATTERN
+      float o = uShadowTexel;
+      lit = (texture(uShadow, vec3(s.xy + vec2(o, o), z)) + texture(uShadow, vec3(s.xy + vec2(-o, o), z)) +
+             texture(uShadow, vec3(s.xy + vec2(o, -o), z)) + texture(uShadow, vec3(s.xy + vec2(-o, -o), z))) * 0.25;
+#else
+      lit = texture(uShadow, vec3(s.xy, z));
+#endif
+    }
   }
-  oColor = vec4(mix(vBase + vSun * lit, uFog.rgb, vFog), vAlpha);
+  vec3 c = vBase + vSun * lit;
+#ifdef PATTERN
+  vec3 tint = canvas(vPattern.xyz);
+  c = c / max(vTint, vec3(0.02)) * tint + tint * pointLight(vPattern.xyz, vec3(0.0, 1.0, 0.0));
+#endif
+  oColor = vec4(mix(c, uFog.rgb, vFog), vAlpha);
 }
 )";
+
+}  // namespace
+
+const std::string& litVertexCommon() {
+  static const std::string s = std::string(kLights) + kVertexPart;
+  return s;
+}
+
+const std::string& litFragment() {
+  static const std::string s = std::string(kLights) + kFragmentPart;
+  return s;
+}
+
+const std::string& patternFragment() {
+  static const std::string s = std::string("#define PATTERN\n") + kLights + kFragmentPart;
+  return s;
+}
 
 const char* const kDepthFragment = R"(
 void main() {}
 )";
+
+int shapePattern(const std::string& name) { return name == "canvas" ? 1 : 0; }
 
 }  // namespace kb

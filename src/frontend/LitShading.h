@@ -1,13 +1,21 @@
 #pragma once
 // The lighting every lit program of the 3D view shares, as GLSL: a vertex program declares what it
-// needs, works out its world position, normal and colour, and calls shade(); the fragment program
-// is the same for all (sun with its shadow map, sky and ground, point lights, fog).
+// needs, works out its world position, normal and colour, and calls shade() (or shadePattern() for
+// a surface with a pattern, such as the ring's canvas); the fragment program is the same for all
+// (the sun with a soft shadow, sky and ground, point lights and spotlights, fog).
+#include <string>
+
 namespace kb {
 
 // Uniforms, outputs and `void shade(vec4 world, vec3 normal, vec4 color)`, which also sets
 // gl_Position. With uLit = 0 (the shadow map's depth pass) it only places the vertex.
-extern const char* const kLitVertexCommon;
-extern const char* const kLitFragment;
+const std::string& litVertexCommon();
+const std::string& litFragment();
+// The fragment program of patterned surfaces (shapePattern() > 0): the pattern and a softer shadow.
+const std::string& patternFragment();
 extern const char* const kDepthFragment;
+
+// The patterns a Shape may carry, as the shaders number them.
+int shapePattern(const std::string& name);
 
 }  // namespace kb

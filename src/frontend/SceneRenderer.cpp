@@ -21,7 +21,7 @@ namespace {
 
 // The engine's frame is +X right, +Y up, +Z forward; GL's view space looks down -Z with +X right,
 // so the view basis is a mirror of the world's and front faces wind clockwise on screen.
-const std::string kShapeVertex = std::string(kLitVertexCommon) + R"(
+const std::string kShapeVertex = litVertexCommon() + R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aHalf;
@@ -44,7 +44,7 @@ void main() {
   } else {
     p = aPos * iSize.x + vec3(0.0, aHalf * max(iSize.y - iSize.x, 0.0) * 0.5, 0.0);
   }
-  shade(m * vec4(p, 1.0), normalize(mat3(m) * n), iColor);
+  shadePattern(m * vec4(p, 1.0), normalize(mat3(m) * n), iColor, iSize.w);
 }
 )";
 
@@ -141,7 +141,8 @@ ViewSetup viewOf(const Scene& scene, float aspect) {
 }
 
 SceneRenderer::SceneRenderer()
-    : shapeProgram_(kShapeVertex, kLitFragment),
+    : shapeProgram_(kShapeVertex, litFragment()),
+      patternProgram_(kShapeVertex, patternFragment()),
       depthProgram_(kShapeVertex, kDepthFragment),
       sparkProgram_(kSparkVertex, kSparkFragment),
       lineProgram_(kLineVertex, kLineFragment) {
@@ -316,6 +317,7 @@ void SceneRenderer::gatherShapes(const Scene& scene, const ReplayOverride* repla
   skinned_.begin();
   for (int k = 0; k < kSlots; ++k) {
     opaque_[k].clear();
+    patterned_[k].clear();
     transparent_[k].clear();
     casters_[k].clear();
   }
@@ -327,7 +329,7 @@ void SceneRenderer::gatherShapes(const Scene& scene, const ReplayOverride* repla
 
 // Sorts each list for drawing and puts them all in the one instance buffer.
 SceneRenderer::ShapeBatches SceneRenderer::uploadShapes() {
-  ShapeBatches b{{opaque_, {}}, {transparent_, {}}, {casters_, {}}};
+  ShapeBatches b{{opaque_, {}}, {patterned_, {}}, {transparent_, {}}, {casters_, {}}};
   auto byDistance = [&](bool nearFirst) {
     return [this, nearFirst](const Instance& x, const Instance& y) {
       const float dx = glm::distance(Vec3(x.frame[3]), view_.eye), dy = glm::distance(Vec3(y.frame[3]), view_.eye);
@@ -343,6 +345,7 @@ SceneRenderer::ShapeBatches SceneRenderer::uploadShapes() {
     // Near to far, so the depth test spares the pixels of what is hidden behind.
     std::sort(opaque_[k].begin(), opaque_[k].end(), byDistance(true));
     append(b.opaque, k);
+    append(b.patterned, k);
   }
   for (int k = 0; k < kSlots; ++k) {
     // See-through shapes far to near, so nearer glass covers farther.
@@ -371,7 +374,7 @@ SceneRenderer::FrameLights SceneRenderer::lightsOf(const Scene& scene) {
   const Light* sun = nullptr;
   for (const Light* l : scene.findComponents<Light>(false)) {
     ++stats_.lights;
-    if (l->kind == "point") out.points.push_back(l);
+    if (l->kind == "point" || l->kind == "spot") out.points.push_back(l);
     else if (!sun || (l->castShadows && !sun->castShadows)) sun = l;
   }
   if (sun) {
@@ -444,11 +447,15 @@ void SceneRenderer::applyLighting(const GlProgram& p, const FrameLights& lights)
     const std::string idx = "[" + std::to_string(i) + "]";
     glUniform4fv(p.uniform(("uPointPos" + idx).c_str()), 1, glm::value_ptr(pos));
     glUniform3fv(p.uniform(("uPointColor" + idx).c_str()), 1, glm::value_ptr(col));
+    const float cone = l.kind == "spot" ? std::cos(glm::radians(std::clamp(l.angle, 1.0f, 179.0f) * 0.5f)) : -2.0f;
+    const Vec4 dir(glm::normalize(l.transform().forward()), cone);
+    glUniform4fv(p.uniform(("uPointDir" + idx).c_str()), 1, glm::value_ptr(dir));
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glUniform1i(p.uniform("uShadow"), 0);
   glUniform1i(p.uniform("uHasShadow"), lights.sunCasts ? 1 : 0);
+  glUniform1f(p.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
   glUniform3fv(p.uniform("uEye"), 1, glm::value_ptr(view_.eye));
   glUniform4f(p.uniform("uFog"), view_.background.r, view_.background.g, view_.background.b, 0.006f);
 }
@@ -465,6 +472,9 @@ void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights
   glDepthMask(GL_TRUE);
   drawBatch(shapeProgram_, batches.opaque);
   drawSkinned(skinned_.litProgram(), &lights, glm::mat4(1.0f));
+  patternProgram_.use();
+  applyLighting(patternProgram_, lights);
+  drawBatch(patternProgram_, batches.patterned);
   shapeProgram_.use();
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -521,8 +531,8 @@ void SceneRenderer::addShape(const Shape& s) {
   int slot = kindOf(s.shape);
   // Round shapes that cover few pixels take the coarse mesh.
   if (slot != 0 && clip.w > 0.0f && radius / clip.w < 0.035f) slot += 2;
-  const Instance in{frame, Vec4(s.size, 0.0f), s.color};
-  (s.color.a < 0.999f ? transparent_[slot] : opaque_[slot]).push_back(in);
+  const Instance in{frame, Vec4(s.size, static_cast<float>(shapePattern(s.pattern))), s.color};
+  (s.color.a < 0.999f ? transparent_[slot] : in.size.w > 0.0f ? patterned_[slot] : opaque_[slot]).push_back(in);
   // Floors, aprons and walls receive shadows but cast none worth their cost in fill.
   const Vec3 extent = s.size * scale;
   // Only what stands near where the camera looks casts: the fighters, the ring's posts and ropes.

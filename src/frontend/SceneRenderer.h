@@ -86,7 +86,7 @@ class SceneRenderer {
     std::size_t first[kSlots];
   };
   struct ShapeBatches {
-    Batch opaque, transparent, casters;
+    Batch opaque, patterned, transparent, casters;
   };
   struct FrameLights {
     Vec3 sunDir{0.0f}, sunColor{0.0f};
@@ -113,7 +113,7 @@ class SceneRenderer {
   void applyLighting(const GlProgram& program, const FrameLights& lights);
   glm::mat4 fitShadow(const Vec3& lightDir) const;
 
-  GlProgram shapeProgram_, depthProgram_, sparkProgram_, lineProgram_;
+  GlProgram shapeProgram_, patternProgram_, depthProgram_, sparkProgram_, lineProgram_;
   SkinnedRenderer skinned_;
   Mesh meshes_[kSlots];
   Mesh edges_;
@@ -124,7 +124,7 @@ class SceneRenderer {
   void collect(const GameObject& o, bool ghost, const ReplayOverride* replay);
   void addShape(const class Shape& s);
 
-  std::vector<Instance> opaque_[kSlots], transparent_[kSlots], casters_[kSlots];
+  std::vector<Instance> opaque_[kSlots], patterned_[kSlots], transparent_[kSlots], casters_[kSlots];
   glm::mat4 cullViewProj_{1.0f};
   Vec3 focus_{0.0f};
   std::vector<Instance> upload_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/LitShading.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/render/SkinMesh.h"
 #include "platform/render/SkinnedMesh.h"
@@ -15,7 +16,7 @@ namespace {
 
 // Each instance's row: the rows of its bones' skin matrices (three texels a bone), then its slot
 // colours. A vertex blends the rows of its four bones by weight.
-const std::string kSkinVertex = std::string(kLitVertexCommon) + R"(
+const std::string kSkinVertex = litVertexCommon() + R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in uvec4 aJoints;
@@ -44,7 +45,7 @@ void main() {
 
 }  // namespace
 
-SkinnedRenderer::SkinnedRenderer() : lit_(kSkinVertex, kLitFragment), depth_(kSkinVertex, kDepthFragment) {
+SkinnedRenderer::SkinnedRenderer() : lit_(kSkinVertex, litFragment()), depth_(kSkinVertex, kDepthFragment) {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -120,7 +121,7 @@ void SkinnedRenderer::add(const SkinnedMesh& c, const glm::mat4& viewProj, const
     return;
   Group& g = groups_[mesh.get()];
   g.mesh = mesh;
-  const bool casts = glm::distance(centre, castsNear) < 10.0f;
+  const bool casts = c.castShadows && glm::distance(centre, castsNear) < 10.0f;
   g.instances.push_back({&c, casts});
   if (casts) {
     casterPoints_.push_back(centre - Vec3(radius - 1.0f));
@@ -137,7 +138,18 @@ bool SkinnedRenderer::casterBounds(Vec3& lo, Vec3& hi) const {
   return !casterPoints_.empty();
 }
 
+namespace {
+// The animated object the bones belong to: the nearest object above them with an animator.
+const GameObject* animatedRoot(const GameObject* bone, const Animator** animator) {
+  for (const GameObject* o = bone ? bone->parent() : nullptr; o; o = o->parent())
+    if ((*animator = o->getComponent<Animator>())) return o;
+  return nullptr;
+}
+}  // namespace
+
 void SkinnedRenderer::upload() {
+  const Engine* engine = Engine::currentOrNull();
+  poses_.beginFrame(engine ? static_cast<float>(engine->time().delta) : 0.0f);
   if (count_ == 0) return;
   rows_.assign(static_cast<std::size_t>(count_) * kRowTexels * 4, 0.0f);
   int row = 0;
@@ -147,9 +159,13 @@ void SkinnedRenderer::upload() {
     g.firstRow = row;
     for (const Instance& in : g.instances) {
       const auto& bones = in.component->bones(*g.mesh);
+      const Animator* animator = nullptr;
+      const GameObject* root = animatedRoot(bones[0], &animator);
       boneWorld_.resize(bones.size());
-      for (std::size_t b = 0; b < bones.size(); ++b)
-        boneWorld_[b] = bones[b] ? bones[b]->transform().localToWorld() : bones[0]->transform().localToWorld() * g.mesh->inverseBind[0];
+      for (std::size_t b = 0; b < bones.size(); ++b) {
+        const GameObject* bone = bones[b] ? bones[b] : bones[0];
+        boneWorld_[b] = root ? poses_.world(*bone, *root, animator->currentState()) : bone->transform().localToWorld();
+      }
       skinMatrices(*g.mesh, boneWorld_, skin_);
       float* out = rows_.data() + static_cast<std::size_t>(row) * kRowTexels * 4;
       for (std::size_t b = 0; b < skin_.size(); ++b)

@@ -2,7 +2,8 @@
 // The skinned characters of the 3D view: every visible SkinnedMesh, deformed on the GPU by
 // linear-blend skinning (up to four bones a vertex) and lit like the shapes around it. All the
 // characters wearing one mesh are one instanced draw: each instance's skin matrices and slot
-// colours are a row of a float texture that the vertex shader reads.
+// colours are a row of a float texture that the vertex shader reads. Characters with an animator
+// are drawn in their DrawnPose (eased across changes of state, breathing when idle).
 #include <map>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "frontend/Gl.h"
 #include "frontend/GlProgram.h"
 #include "platform/core/Math.h"
+#include "platform/render/DrawnPose.h"
 
 namespace kb {
 
@@ -67,6 +69,7 @@ class SkinnedRenderer {
   std::vector<float> rows_;
   std::vector<glm::mat4> boneWorld_, skin_;
   std::vector<Vec3> casterPoints_;
+  DrawnPoses poses_;
   GLuint texture_ = 0;
   int textureRows_ = 0;
   int count_ = 0;

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
+#include "bout/markers/CrowdCheer.h"
 #include "bout/markers/CrowdRoar.h"
 #include "bout/markers/HitFeedback.h"
 
@@ -104,6 +105,7 @@ void registerMarkerTypes() {
   r.add<PlayerImpact>("PlayerImpact");
   r.add<ShowImpact>("ShowImpact");
   r.add<CrowdRoar>("CrowdRoar");
+  r.add<CrowdCheer>("CrowdCheer");
 }
 
 }  // namespace kb

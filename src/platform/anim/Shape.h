@@ -2,7 +2,8 @@
 // A solid shape the renderer draws on its object: the body parts of a rig sit on bone objects,
 // props carry their own. Box: `size` is the edge lengths. Sphere: `size.x` is the diameter.
 // Capsule: `size.x` is the diameter and `size.y` the length end to end, along the shape's own Y.
-// `center` and `rotation` place the shape in its object's space.
+// `center` and `rotation` place the shape in its object's space. `pattern` names a surface the
+// renderer paints in its own way ("canvas": the ring's woven, marked canvas); empty: plain colour.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -18,6 +19,7 @@ class Shape : public Component {
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   bool visible = true;
+  std::string pattern;
 
   // The shape's frame in world space (object's local-to-world, then center and rotation); scale
   // the unit shape by `size` on top of it.
@@ -30,7 +32,8 @@ class Shape : public Component {
         .field("center", &Shape::center)
         .field("rotation", &Shape::rotation)
         .field("color", &Shape::color)
-        .field("visible", &Shape::visible);
+        .field("visible", &Shape::visible)
+        .field("pattern", &Shape::pattern);
   }
 };
 

@@ -30,13 +30,15 @@ class Camera : public Component {
   }
 };
 
-// A light for the 3D view: "directional" (along the object's forward) or "point".
+// A light for the 3D view: "directional" (along the object's forward), "point", or "spot" (a point
+// light shining along the object's forward in a cone `angle` degrees across).
 class Light : public Component {
  public:
   std::string kind = "directional";
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   float intensity = 1.0f;
   float range = 10.0f;
+  float angle = 60.0f;
   bool castShadows = false;
 
   template <class R>
@@ -45,6 +47,7 @@ class Light : public Component {
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
+        .field("angle", &Light::angle)
         .field("castShadows", &Light::castShadows);
   }
 };

@@ -31,10 +31,14 @@ class SkinnedMesh : public Component {
   std::string mesh;
   std::vector<MeshColor> colors;  // per slot; slots not listed keep their usual colour
   bool visible = true;
+  bool castShadows = true;  // a crowd's many small people cast none, for what that would cost
 
   template <class R>
   static void reflect(R& r) {
-    r.field("mesh", &SkinnedMesh::mesh).field("colors", &SkinnedMesh::colors).field("visible", &SkinnedMesh::visible);
+    r.field("mesh", &SkinnedMesh::mesh)
+        .field("colors", &SkinnedMesh::colors)
+        .field("visible", &SkinnedMesh::visible)
+        .field("castShadows", &SkinnedMesh::castShadows);
   }
 
   // The colour of each of the mesh's slots.

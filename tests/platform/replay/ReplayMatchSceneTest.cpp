@@ -87,7 +87,7 @@ TEST(ReplayMatchScene, TheCrowdIsRecordedAsClipTimesAndReplayedAsItStood) {
   for (int i = 0; i < 600; ++i) {
     engine->frame(kDt);
     for (std::size_t k = 0; k < watched.size(); ++k)
-      lived[k].emplace_back(engine->time().time, watched[k]->child("head")->transform().localRotation);
+      lived[k].emplace_back(engine->time().time, watched[k]->child("hips/spine/head")->transform().localRotation);
   }
   const ReplayRecording& rec = replay->recording();
   std::size_t byClips = 0;
@@ -117,7 +117,7 @@ TEST(ReplayMatchScene, TheCrowdIsRecordedAsClipTimesAndReplayedAsItStood) {
         auto it = std::lower_bound(lived[k].begin(), lived[k].end(), at - 1e-6,
                                    [](const auto& e, double t) { return e.first < t; });
         if (it == lived[k].end()) continue;  // after the recording ended
-        const Quat was = it->second, shown = v.ghost->child("head")->transform().localRotation;
+        const Quat was = it->second, shown = v.ghost->child("hips/spine/head")->transform().localRotation;
         const float degrees = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(was, shown)))));
         EXPECT_LT(degrees, 4.0f) << v.name << " at " << at;
         ++compared;

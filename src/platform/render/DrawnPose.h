@@ -1,0 +1,49 @@
+#pragma once
+// The pose a character is drawn in: its bones as the animation left them, eased over a short
+// cross-fade whenever its animator changes state (so a cut between clips never shows as a jump),
+// with a slow breath in the chest while it stands idle. It is drawing only: the bone objects, and
+// the colliders they carry, keep the animation's own pose and timing.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+
+namespace kb {
+
+class DrawnPoses {
+ public:
+  static constexpr float kFade = 0.12f;            // seconds of a state change's cross-fade
+  static constexpr float kBreathDegrees = 1.6f;    // the chest's rise and fall
+  static constexpr float kBreathSeconds = 3.4f;    // one breath
+
+  // A new frame, `dt` seconds of game time after the last (0 while paused).
+  void beginFrame(float dt);
+  // The drawn world placement of `bone`, a descendant of `root` (the animated object), whose
+  // animator is in `state` now.
+  glm::mat4 world(const GameObject& bone, const GameObject& root, const std::string& state);
+
+ private:
+  struct Bone {
+    Vec3 position{0.0f}, fromPosition{0.0f};
+    Quat rotation{1, 0, 0, 0}, fromRotation{1, 0, 0, 0};
+    std::uint64_t frame = 0;
+    glm::mat4 world{1.0f};
+    bool drawn = false;
+  };
+  struct Character {
+    std::string state;
+    float fadeLeft = 0.0f;
+    double idleTime = 0.0;
+    std::uint64_t frame = 0;
+    std::unordered_map<const GameObject*, Bone> bones;
+  };
+  Character& character(const GameObject& root, const std::string& state);
+
+  std::unordered_map<const GameObject*, Character> characters_;
+  std::uint64_t frame_ = 0;
+  float dt_ = 0.0f;
+};
+
+}  // namespace kb
