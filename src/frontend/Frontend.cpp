@@ -18,8 +18,10 @@
 
 #include "frontend/AudioDevice.h"
 #include "frontend/DebugOverlay.h"
+#include "frontend/HitStopView.h"
 #include "frontend/Font.h"
 #include "frontend/InputMapper.h"
+#include "frontend/ReplayInset.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/Screenshot.h"
 #include "frontend/ServiceViews.h"
@@ -91,6 +93,7 @@ class Frontend {
   void openWindow(bool hidden);
   void updateSize();
   void drawFrame();
+  void drawBoutView();
   void handle(const SDL_Event& e);
   void handleInput(const SDL_Event& e);
   void applySettings();
@@ -118,6 +121,8 @@ class Frontend {
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<DebugOverlay> debug_;
   std::unique_ptr<ServiceViews> services_;
+  std::unique_ptr<ReplayInset> replay_;
+  std::unique_ptr<HitStopView> hitStop_;
   StoreNotice storeNotice_;
   int width_ = 1280, height_ = 720;  // drawable pixels
   Vec2 pointScale_{1.0f};            // drawable pixels per window point
@@ -135,6 +140,8 @@ Frontend::~Frontend() {
   input_.reset();  // it leaves the UI system's scene listeners before the engine goes
   debug_.reset();
   services_.reset();
+  replay_.reset();  // their pictures go while the GL context is there
+  hitStop_.reset();
   ui_.reset();
   batch_.reset();
   scene_.reset();
@@ -195,7 +202,7 @@ void Frontend::drawFrame() {
   // Framing cameras fit their targets to the window's shape (from the next frame on).
   for (CameraFraming* f : engine_->scene().findComponents<CameraFraming>(false))
     f->aspect = static_cast<float>(width_) / static_cast<float>(std::max(height_, 1));
-  scene_->render(engine_->scene(), width_, height_, debug_->visible(), services_->replay(*engine_));
+  drawBoutView();
   batch_->begin(width_, height_);
   UiLook look;
   if (input_) {
@@ -211,6 +218,15 @@ void Frontend::drawFrame() {
   storeNotice_.draw(*batch_, width_, height_);
   debug_->draw(*batch_, *engine_, width_, height_, lastFrameMs_, scene_->stats());
   batch_->flush();
+  if (!ServiceViews::modalOpen()) replay_->present(*batch_, width_, height_);
+}
+
+// The 3D view: a replay plays in its inset, drawn aside first, while the live bout keeps the main
+// view, with a landed blow's hit-stop and camera shake.
+void Frontend::drawBoutView() {
+  if (replay_->update() && !ServiceViews::modalOpen())
+    replay_->renderScene(*scene_, engine_->scene(), width_, height_);
+  hitStop_->draw(*scene_, engine_->scene(), width_, height_, debug_->visible());
 }
 
 void Frontend::handle(const SDL_Event& e) {
@@ -239,7 +255,8 @@ void Frontend::handle(const SDL_Event& e) {
       return;
     }
   }
-  // The overlays come first: a tap on the replay skips it, the ad and leaderboard views are modal.
+  // The overlays come first: the ad and leaderboard views are modal, a tap on the replay's inset
+  // (or Tab) skips it.
   if (debug_->handle(e, pointScale_)) return;
   handleInput(e);
 }
@@ -261,7 +278,7 @@ void Frontend::handleInput(const SDL_Event& e) {
     }
     taken = true;
   } else {
-    taken = services_->handle(e, pointScale_, screen);
+    taken = services_->handle(e, pointScale_, screen) || replay_->handle(e, pointScale_, screen);
   }
   // A release always reaches the game, so nothing held before an overlay stays held after it.
   if (!taken || release) input_->handle(e, pointScale_, screen);
@@ -431,6 +448,9 @@ int Frontend::open() {
   if (options_.debugOverlay) debug_->toggle();
   applySettings();
   services_ = std::make_unique<ServiceViews>();
+  replay_ = std::make_unique<ReplayInset>();
+  hitStop_ = std::make_unique<HitStopView>();
+  hitStop_->setEnabled(!offline);  // shots and benchmarks draw every frame as it is
   if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
   if (!runScript()) return 1;
   if (!options_.screenshot.empty() || options_.benchFrames > 0)

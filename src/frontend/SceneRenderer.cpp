@@ -291,7 +291,7 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
   const FrameLights lights = lightsOf(scene);
   if (lights.sunCasts) drawShadowMap(batches.casters, lights.viewProj, width, height);
   drawLitShapes(batches, lights);
-  drawSparks(scene);
+  drawSparks(scene, replay);
   if (triggerWireframes) drawWireframes(scene);
   endFrame();
 }
@@ -551,10 +551,12 @@ std::vector<ParticleSystem::Spark> visibleSparks(const Scene& scene, double time
   return out;
 }
 
-void SceneRenderer::drawSparks(const Scene& scene) {
+void SceneRenderer::drawSparks(const Scene& scene, const ReplayOverride* replay) {
   std::vector<float> data;
   const Engine* engine = Engine::currentOrNull();
-  for (const ParticleSystem::Spark& s : visibleSparks(scene, engine ? engine->time().timeScale : 1.0))
+  const bool recorded = replay && replay->ownSparks;
+  for (const ParticleSystem::Spark& s :
+       recorded ? replay->sparks : visibleSparks(scene, engine ? engine->time().timeScale : 1.0))
     data.insert(data.end(), {s.position.x, s.position.y, s.position.z, std::max(s.size, 0.005f), s.color.r, s.color.g,
                              s.color.b, s.color.a});
   if (data.empty()) return;

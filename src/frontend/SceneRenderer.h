@@ -26,6 +26,9 @@ class Light;
 struct ReplayOverride {
   std::set<const GameObject*> hidden;
   std::vector<const GameObject*> ghosts;
+  // With `ownSparks`, these sparks (of the recorded time) are drawn instead of the scene's.
+  std::vector<ParticleSystem::Spark> sparks;
+  bool ownSparks = false;
 };
 
 struct SceneStats {
@@ -105,7 +108,7 @@ class SceneRenderer {
   void drawShadowMap(const Batch& casters, const glm::mat4& lightViewProj, int width, int height);
   void drawLitShapes(const ShapeBatches& batches, const FrameLights& lights);
   void drawSkinned(const GlProgram& program, const FrameLights* lights, const glm::mat4& lightViewProj);
-  void drawSparks(const Scene& scene);
+  void drawSparks(const Scene& scene, const ReplayOverride* replay);
   void drawWireframes(const Scene& scene);
   void endFrame();
 

@@ -10,7 +10,6 @@
 #include "platform/ads/HouseAdNetwork.h"
 #include "platform/ads/ServiceEventSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/replay/ReplayService.h"
 #include "platform/social/SocialService.h"
 
 namespace kb {
@@ -87,22 +86,6 @@ void ServiceViews::step(Engine& engine, double unscaledDelta) {
     engine.frame(unscaledDelta);
 }
 
-const ReplayOverride* ServiceViews::replay(Engine&) {
-  override_.hidden.clear();
-  override_.ghosts.clear();
-  replayShown_ = false;
-  const ReplayService* rs = ReplayService::current();
-  if (!rs || !rs->playing() || rs->playbacksBegun() == skippedPlayback_) return nullptr;
-  for (const ReplayObjectView& v : rs->playback().objects) {
-    if (const GameObject* live = v.live.get()) override_.hidden.insert(live);
-    if (v.ghost && v.present && v.active) override_.ghosts.push_back(v.ghost);
-  }
-  replayShown_ = true;
-  replayTime_ = rs->playback().time;
-  replayLength_ = rs->playback().length;
-  return &override_;
-}
-
 // The close or skip button of whatever full-screen view is on top, from a click, a tap or a key.
 bool ServiceViews::pressAt(const Vec2& p) {
   HouseAdNetwork* house = AdsSdk::instance().house();
@@ -139,16 +122,6 @@ bool ServiceViews::handle(const SDL_Event& e, const Vec2& scale, const Vec2& scr
       default: return false;
     }
   }
-  // A tap or a key during a replay skips to live play; that press is the skip's alone.
-  if (replayShown_ && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
-                       (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym != SDLK_F1))) {
-    if (ReplayService* rs = ReplayService::current()) {
-      skippedPlayback_ = rs->playbacksBegun();
-      rs->skipPlayback();
-    }
-    replayShown_ = false;
-    return true;
-  }
   return false;
 }
 
@@ -157,28 +130,10 @@ void ServiceViews::draw(UiBatch& b, int width, int height) {
   const float k = std::min(W / 1280.0f, H / 720.0f);
   clock_ += 1.0 / 60.0;
   closeButton_ = skipButton_ = ScreenRect{};
-  if (replayShown_) drawReplayBanner(b, W, H, k);
   drawAdBanner(b, W, H, k);
   drawInterstitial(b, W, H, k);
   drawVideo(b, W, H, k);
   if (SocialService::instance().leaderboardOpen()) drawLeaderboard(b, W, H, k);
-}
-
-// Along the bottom, under the controls, so the health bars at the top stay readable.
-void ServiceViews::drawReplayBanner(UiBatch& b, float W, float H, float k) {
-  const float bar = 56 * k;
-  const float mid = H - bar * 0.5f;  // the banner's middle line
-  b.rect(0, H - bar, W, bar, Color(0, 0, 0, 0.6f));
-  const float pulse = 0.6f + 0.4f * static_cast<float>(std::sin(clock_ * 6.0));
-  b.rect(24 * k, mid - 8 * k, 16 * k, 16 * k, Color(kAccent.r, kAccent.g, kAccent.b, pulse), 8 * k);
-  b.line("REPLAY", 50 * k, mid + 11 * k, 30 * k, kText, true);
-  const float f = replayLength_ > 0 ? static_cast<float>(std::clamp(replayTime_ / replayLength_, 0.0, 1.0)) : 0.0f;
-  const float px = 190 * k, pw = W * 0.4f;
-  b.rect(px, mid - 3 * k, pw, 6 * k, Color(1, 1, 1, 0.2f), 3 * k);
-  b.rect(px, mid - 3 * k, pw * f, 6 * k, kAccent, 3 * k);
-  const float hx = px + pw + 24 * k;
-  fitted(b, "tap or press a key to skip", ScreenRect{hx, mid - 12 * k, W - hx - 24 * k, 24 * k}, 18 * k, kDim, false,
-         true);
 }
 
 void ServiceViews::drawAdBanner(UiBatch& b, float W, float H, float k) {

@@ -1,8 +1,6 @@
 #pragma once
-// What the platform services put on top of the game, drawn from their plain state:
-// - the replay: while the replay package plays back, the posed copies replace the live fighters
-//   and a "REPLAY" banner with the playback's progress runs along the bottom; a tap or a key skips
-//   to live play (the view goes live; the recording is left alone);
+// What the platform services put on top of the game, drawn from their plain state (the bout's
+// replay has its own view, ReplayInset):
 // - the house network's ads (HouseAdNetwork::screen()): the banner strip at the bottom, the
 //   interstitial (its close button works after 2 s) and the rewarded video (5 s with a progress
 //   bar, and a skip button). Another network draws its own ads, and nothing is drawn here for it;
@@ -27,9 +25,6 @@ class UiBatch;
 
 class ServiceViews {
  public:
-  // Once per frame before drawing: what the replay shows now (nullptr when the view is live).
-  const ReplayOverride* replay(Engine& engine);
-  bool replayShown() const { return replayShown_; }
   // True when the event was the views' (the game does not see it).
   bool handle(const SDL_Event& e, const Vec2& pointScale, const Vec2& screen);
   void draw(UiBatch& batch, int width, int height);
@@ -44,16 +39,11 @@ class ServiceViews {
 
  private:
   bool pressAt(const Vec2& p);
-  void drawReplayBanner(UiBatch& b, float W, float H, float k);
   void drawAdBanner(UiBatch& b, float W, float H, float k);
   void drawInterstitial(UiBatch& b, float W, float H, float k);
   void drawVideo(UiBatch& b, float W, float H, float k);
   void drawLeaderboard(UiBatch& b, float W, float H, float k);
 
-  ReplayOverride override_;
-  bool replayShown_ = false;
-  std::size_t skippedPlayback_ = 0;  // the playback number the player skipped (0: none)
-  double replayTime_ = 0.0, replayLength_ = 0.0;
   ScreenRect closeButton_{}, skipButton_{};
   double clock_ = 0.0;
 };

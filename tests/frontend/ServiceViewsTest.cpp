@@ -1,5 +1,4 @@
-// The views the platform services put over the game: a replay replaces the recorded fighters
-// with their posed copies until the player skips it; a full-screen ad keeps the game's input
+// The views the platform services put over the game: a full-screen ad keeps the game's input
 // until it may be closed.
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 #include "platform/app/Settings.h"
 #include "platform/core/Binding.h"
 #include "services/ads/AdController.h"
-#include "platform/replay/ReplayService.h"
 #include "platform/social/SocialService.h"
 
 namespace kb {
@@ -25,32 +23,6 @@ SDL_Event keyDown(SDL_Keycode k) {
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = k;
   return e;
-}
-
-TEST(ServiceViewsReplay, ShowsTheGhostsInsteadOfTheLiveFightersUntilSkipped) {
-  auto engine = createGameEngine();
-  ASSERT_TRUE(engine->loadNow("Match1"));
-  for (int i = 0; i < 90; ++i) engine->frame(1.0 / 60.0);
-  ServiceViews views;
-  EXPECT_EQ(views.replay(*engine), nullptr);  // live play
-
-  ReplayService::requestPlayback();
-  engine->frame(1.0 / 60.0);
-  const ReplayOverride* r = views.replay(*engine);
-  ASSERT_NE(r, nullptr);
-  EXPECT_TRUE(views.replayShown());
-  EXPECT_FALSE(r->hidden.empty());
-  EXPECT_FALSE(r->ghosts.empty());
-  for (const GameObject* g : r->ghosts) EXPECT_EQ(r->hidden.count(g), 0u);  // ghosts are not live objects
-
-  // A key skips this playback: the key is the skip's, and the view is live for the rest of it.
-  EXPECT_TRUE(views.handle(keyDown(SDLK_j), Vec2(1.0f), Vec2(1280, 720)));
-  engine->frame(1.0 / 60.0);
-  EXPECT_EQ(views.replay(*engine), nullptr);
-  // The next playback shows again.
-  ReplayService::requestPlayback();
-  engine->frame(1.0 / 60.0);
-  EXPECT_NE(views.replay(*engine), nullptr);
 }
 
 // The house network with every load filled after `latency` seconds.

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "frontend/Frontend.h"
+#include "frontend/ReplayInset.h"
 #include "frontend/Screenshot.h"
 
 namespace kb {
@@ -189,6 +190,14 @@ TEST_P(MainScreens, AreNotBlank) {
       if (pic.rgba[i + 2] > 200 && pic.rgba[i + 2] > pic.rgba[i] + 80) ++blue;
     }
     EXPECT_GT(blue, samples * 9 / 10);
+    // The replay plays in its inset, framed in orange, while the live bout keeps the main view.
+    const ScreenRect r = ReplayInset::placement(w, h);
+    int frame = 0;
+    for (int yy = static_cast<int>(r.y + r.h * 0.3f); yy < static_cast<int>(r.y + r.h * 0.7f); ++yy) {
+      const std::size_t i = (static_cast<std::size_t>(yy) * w + static_cast<int>(r.x) - 1) * 4;
+      frame += pic.rgba[i] > 200 && pic.rgba[i + 1] < 140 && pic.rgba[i + 2] < 110;
+    }
+    EXPECT_GT(frame, static_cast<int>(r.h * 0.4f * 0.9f)) << "the inset's frame";
   }
   if (!keep) fs::remove_all(dir);
 }
@@ -200,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Game, MainScreens,
                                            Screen{"ring-walk", "enterRing", 4.0, ""},
                                            Screen{"bout", "Match1", 0.0, "bout.jsonl"},
                                            Screen{"replay", "Match1", 0.0, "replay.jsonl"},
+                                           Screen{"impact", "Match1", 0.0, "impact.jsonl"},
                                            Screen{"win-panel", "Match1", 0.0, "win.jsonl"},
                                            Screen{"training", "Training", 3.0, ""},
                                            Screen{"leaderboard", "MainMenu", 0.0, "leaderboard.jsonl"}),
