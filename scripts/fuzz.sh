@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer programs with clang and runs each for a while (default 60 s), starting
-# from the checked-in corpus. Warnings do not stop this build: clang's differ from g++'s, and the
-# g++ build already holds the code to -Werror. New inputs found go to a scratch folder, not into the repository.
+# from the checked-in corpus. Every library is instrumented (KB_FUZZ), so coverage counts the
+# code under test, not only the harness. Warnings do not stop this build: clang's differ from
+# g++'s, and the g++ build already holds the code to -Werror. New inputs found go to a scratch
+# folder, not into the repository. Ends with one line per target: runs and edge coverage.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
@@ -11,17 +13,34 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 build_dir="$root/build-fuzz"
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
+  launcher=()
+  if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_FUZZ=ON -DKB_WERROR=OFF \
-    -DKB_BUILD_FRONTEND=OFF -DKB_BUILD_TESTS=OFF -DKB_BUILD_BENCH=OFF
+    -DKB_BUILD_FRONTEND=OFF -DKB_BUILD_TESTS=OFF -DKB_BUILD_BENCH=OFF "${launcher[@]}"
 fi
 targets=()
 for src in "$root"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done
+export CCACHE_BASEDIR="$root"
+start=$(date +%s)
 cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]}"
+echo "fuzz: built in $(( $(date +%s) - start )) s"
+summary=()
 for t in "${targets[@]}"; do
   corpus="$root/fuzz/corpus/${t%_fuzz}"
   scratch="$(mktemp -d)"
+  log="$scratch.log"
   echo "fuzz: $t for ${seconds}s"
+  status=0
   "$build_dir/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
-    -print_final_stats=1 "$scratch" "$corpus"
-  rm -rf "$scratch"
+    -print_final_stats=1 "$scratch" "$corpus" 2>&1 | tee "$log" | grep -v '^#[0-9]*.*\(NEW\|REDUCE\|pulse\)' || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  summary+=("fuzz: $t: ${runs:-?} runs, edge coverage ${cov:-?}")
+  rm -rf "$scratch" "$log"
+  if [[ $status -ne 0 || -z "$runs" ]]; then
+    printf '%s\n' "${summary[@]}"
+    echo "fuzz: $t failed" >&2
+    exit 1
+  fi
 done
+printf '%s\n' "${summary[@]}"

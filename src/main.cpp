@@ -124,7 +124,19 @@ int main(int argc, char** argv) {
   auto* checkCmd = app.add_subcommand("check-assets", "validate every data file; non-zero exit on errors");
   auto* automateCmd = app.add_subcommand("automate", "drive the game with JSON commands on standard input");
   double dt = 1.0 / 60.0;
-  automateCmd->add_option("--dt", dt, "the fixed frame delta in seconds");
+  // Outside this range a frame either never ends (physics steps per frame) or never moves.
+  automateCmd->add_option("--dt", dt, "the fixed frame delta in seconds")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            double seconds = 0;
+            try {
+              seconds = std::stod(text);
+            } catch (...) {
+              return std::string("is not a number");
+            }
+            return seconds >= 1e-4 && seconds <= 1.0 ? std::string() : "must be from 0.0001 to 1 (seconds), got " + text;
+          },
+          "SECONDS from 0.0001 to 1"));
   automateCmd->add_option("--data-dir", common.dataDir, "where progress is kept");
   automateCmd->add_option("--seed", common.seed, "seed of the random generator");
   automateCmd->add_flag("--verbose", common.verbose, "echo the development log to stderr");

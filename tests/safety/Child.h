@@ -83,18 +83,21 @@ class Child {
   std::optional<std::string> readLine(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-      if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+      // Only the bytes not yet looked at are searched, so a line of many megabytes reads in one pass.
+      if (auto nl = buffer_.find('\n', scanned_); nl != std::string::npos) {
         std::string line = buffer_.substr(0, nl);
         buffer_.erase(0, nl + 1);
+        scanned_ = 0;
         return line;
       }
+      scanned_ = buffer_.size();
       if (eof_) return std::nullopt;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd p{fromChild_, POLLIN, 0};
       const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
       if (ready < 0 && errno == EINTR) continue;
       if (ready <= 0) return std::nullopt;
-      char chunk[4096];
+      char chunk[65536];
       const ssize_t n = ::read(fromChild_, chunk, sizeof chunk);
       if (n <= 0) {
         eof_ = true;
@@ -156,6 +159,7 @@ class Child {
   pid_t pid_ = -1;
   int toChild_ = -1, fromChild_ = -1;
   std::string buffer_;
+  std::size_t scanned_ = 0;
   bool eof_ = false;
   std::optional<int> status_;
   std::string stderrFile_;

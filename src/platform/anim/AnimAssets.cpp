@@ -1,5 +1,7 @@
 #include "platform/anim/AnimAssets.h"
 
+#include "platform/core/JsonRead.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -140,13 +142,10 @@ Json readFile(const Catalogue& catalogue, const std::string& kind, const std::st
   auto path = catalogue.find(kind, name);
   if (!path) throw AnimAssetError(LoadError{kind + "/" + name + ".json", "", "", "no such " + kind.substr(0, kind.size() - 1) + " '" + name + "'"});
   file = path->string();
-  std::ifstream in(*path);
-  if (!in) throw AnimAssetError(LoadError{file, "", "", "cannot be read"});
-  try {
-    return Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    throw AnimAssetError(LoadError{file, "", "", std::string("not valid JSON: ") + e.what()});
-  }
+  Json doc;
+  std::string error;
+  if (!readJsonFile(*path, doc, error)) throw AnimAssetError(LoadError{file, "", "", error});
+  return doc;
 }
 
 template <class T>

@@ -6,6 +6,7 @@
 
 #include "platform/anim/AnimAssets.h"
 #include "platform/core/Catalogue.h"
+#include "platform/core/JsonRead.h"
 #include "platform/render/SkinMesh.h"
 
 namespace kb {
@@ -76,12 +77,8 @@ void checkMeshUses(const Catalogue& catalogue, const std::string& kind, std::vec
   for (const auto& name : catalogue.names(kind)) {
     const std::string file = catalogue.find(kind, name)->string();
     Json doc;
-    try {
-      std::ifstream f(file);
-      doc = Json::parse(f);
-    } catch (const std::exception&) {
-      continue;  // the scene check reports files that do not parse
-    }
+    std::string error;
+    if (!readJsonFile(file, doc, error)) continue;  // the scene check reports files that do not parse
     findMeshUses(doc, "", [&](const Json& block, const std::string& path) {
       if (!block.contains("mesh")) return;
       if (!block["mesh"].is_string()) return;

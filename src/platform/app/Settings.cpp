@@ -1,5 +1,7 @@
 #include "platform/app/Settings.h"
 
+#include "platform/core/JsonRead.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,16 +71,12 @@ std::optional<json> readObject(const fs::path& file, bool mustExist) {
     if (mustExist) report(file, "not found; built-in defaults are used");
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    report(file, "cannot be read; it is ignored");
-    return std::nullopt;
-  }
+  // A settings file is small: a megabyte, 64 levels deep, is far past any real one.
   json parsed;
-  try {
-    parsed = json::parse(in, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::exception& e) {
-    report(file, std::string("is not valid JSON (") + e.what() + "); it is ignored");
+  std::string error;
+  if (!readJsonFile(file, parsed, error, JsonLimits{1u << 20, 64, true})) {
+    report(file, (error == "cannot read file" ? std::string("cannot be read") : "is not usable (" + error + ")") +
+                     "; it is ignored");
     return std::nullopt;
   }
   if (!parsed.is_object()) {

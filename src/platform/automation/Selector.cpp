@@ -57,15 +57,15 @@ std::vector<GameObject*> baseMatches(Scene& scene, const std::string& base, std:
 }  // namespace
 
 std::vector<Selection> selectAll(Scene& scene, const std::string& selector, std::string& error) {
-  // Split off "#Type" parts from the right: "#A#B" is "objects with A, then their B".
+  // The base, then "#Type" parts: "#A#B" is "objects with A, then their B". One pass, so a
+  // selector of a hundred thousand '#' costs no more than its length.
+  const std::size_t firstHash = selector.find('#');
+  const std::string base = selector.substr(0, firstHash);
   std::vector<std::string> types;
-  std::string base = selector;
-  while (true) {
-    const std::size_t hash = base.rfind('#');
-    if (hash == std::string::npos) break;
-    types.insert(types.begin(), base.substr(hash + 1));
-    base = base.substr(0, hash);
-    if (base.empty()) break;
+  for (std::size_t at = firstHash; at != std::string::npos;) {
+    const std::size_t next = selector.find('#', at + 1);
+    types.push_back(selector.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+    at = next;
   }
   for (const auto& t : types)
     if (!TypeRegistry::global().find(t)) {

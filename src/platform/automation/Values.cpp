@@ -168,7 +168,11 @@ void writeField(Scene& scene, const Selection& s, const std::string& dotted, con
   for (std::size_t i = 1; i < parts.size(); ++i) cur = descend(*cur, parts[i]);
   *cur = value;
   SceneRefs refs(scene);
-  f->set(self, whole, refs);
+  try {
+    f->set(self, whole, refs);
+  } catch (const FieldError& e) {
+    throw FieldError(dotted + ": " + e.what());
+  }
 }
 
 Json getStatic(Engine& engine, const std::string& name) {
@@ -180,13 +184,21 @@ Json getStatic(Engine& engine, const std::string& name) {
 
 void setStatic(Engine& engine, const std::string& name, const Json& value) {
   if (name == "Time.timeScale") {
-    if (!value.is_number() || value.get<double>() < 0) throw std::runtime_error("a time scale is a number from 0");
-    engine.time().timeScale = value.get<double>();
+    // Past a hundred, one frame would run thousands of physics steps: a frame that never ends.
+    const double scale = value.is_number() ? value.get<double>() : -1.0;
+    if (!(scale >= 0.0 && scale <= kMaxTimeScale))
+      throw std::runtime_error("Time.timeScale must be a number from 0 to " + std::to_string(static_cast<int>(kMaxTimeScale)) +
+                               ", got " + value.dump().substr(0, 40));
+    engine.time().timeScale = scale;
     return;
   }
   std::string cls;
   SceneRefs refs(engine.scene());
-  staticField(name, cls).set(nullptr, value, refs);
+  try {
+    staticField(name, cls).set(nullptr, value, refs);
+  } catch (const FieldError& e) {
+    throw FieldError(name + ": " + e.what());
+  }
 }
 
 Json describeObject(const GameObject& o) {

@@ -10,6 +10,9 @@
 
 namespace kb {
 
+// The largest time scale the console sets.
+constexpr double kMaxTimeScale = 100.0;
+
 Json readField(const Selection& s, const std::string& dottedField);
 void writeField(Scene& scene, const Selection& s, const std::string& dottedField, const Json& value);
 // "Class.field" of a registered class, or "Time.timeScale".

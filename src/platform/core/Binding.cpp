@@ -31,7 +31,14 @@ Component* Binding::resolve() const {
 }
 
 void Binding::invoke() const {
-  if (Component* c = resolve()) callOperation(*c, op, arg);
+  // An argument out of range in a scene file skips the call, as a missing target does.
+  if (Component* c = resolve()) {
+    try {
+      callOperation(*c, op, arg);
+    } catch (const FieldError& e) {
+      Log::write("binding " + describe() + ": " + e.what());
+    }
+  }
 }
 
 std::string Binding::describe() const {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/JsonRead.h"
+
 namespace kb {
 
 namespace fs = std::filesystem;
@@ -94,21 +96,10 @@ std::shared_ptr<const nlohmann::json> Catalogue::parsed(const std::string& kind,
     }
     p.docs.erase(it);
   }
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) {
-    error = "cannot read file";
-    return nullptr;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
   ++p.parses;
-  std::shared_ptr<const nlohmann::json> json;
-  try {
-    json = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.str()));
-  } catch (const std::exception& e) {
-    error = std::string("not valid JSON: ") + e.what();
-    return nullptr;
-  }
+  nlohmann::json doc;
+  if (!readJsonFile(*file, doc, error)) return nullptr;
+  auto json = std::make_shared<const nlohmann::json>(std::move(doc));
   if (!ec) {
     p.docs[key] = Parsed::Doc{*file, size, written, ++p.clock, json};
     p.trim();

@@ -9,9 +9,11 @@ namespace kb {
 
 class Log {
  public:
+  // A longer line is kept (and echoed) cut to this length, with how much was cut.
+  static constexpr std::size_t kMaxLineBytes = 4096;
   static void write(std::string_view line);
   static void setEcho(bool echo);
-  // Every line since the process started (bounded: the oldest lines are dropped past a limit).
+  // The newest lines (bounded in count and bytes: the oldest are dropped past the limits).
   static const std::vector<std::string>& lines();
   // Total number of lines ever written, so readers can take "lines since N".
   static std::size_t written();

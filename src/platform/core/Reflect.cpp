@@ -16,7 +16,7 @@ void vecFromJson(float* v, int n, const Json& j) {
     throw FieldError("expected a list of " + std::to_string(n) + " numbers, got " + j.dump().substr(0, 80));
   for (int i = 0; i < n; ++i) {
     if (!j[static_cast<std::size_t>(i)].is_number()) throw FieldError("expected numbers, got " + j.dump().substr(0, 80));
-    v[i] = j[static_cast<std::size_t>(i)].get<float>();
+    v[i] = numberInRange<float>(j[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -58,7 +58,7 @@ OpArg opArgFromJson(const Json& v, ArgKind kind) {
       if (v.is_null()) return std::string();
       return v.dump();
     case ArgKind::Int:
-      if (v.is_number()) return static_cast<int>(v.get<double>());
+      if (v.is_number()) return numberInRange<int>(v.is_number_float() ? Json(std::trunc(v.get<double>())) : v);
       if (v.is_string()) {
         try {
           return std::stoi(v.get<std::string>());
@@ -68,7 +68,7 @@ OpArg opArgFromJson(const Json& v, ArgKind kind) {
       }
       return 0;
     case ArgKind::Float:
-      if (v.is_number()) return v.get<float>();
+      if (v.is_number()) return numberInRange<float>(v);
       return 0.0f;
     case ArgKind::Bool:
       if (v.is_boolean()) return v.get<bool>();

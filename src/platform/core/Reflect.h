@@ -16,7 +16,9 @@
 // Records (plain structs held in fields, such as a list of level entries) declare `reflect` the
 // same way with fields only. Field types: bool, int, float, double, std::string, Vec2/3/4, Quat,
 // Handle<GameObject>, Handle<AnyComponent>, std::vector of any of these, and records.
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <utility>
 #include <string>
 #include <type_traits>
@@ -156,6 +158,44 @@ GameObject* resolveReference(const Json& j, RefContext& refs, std::string& typeN
 Component* findComponentForReference(GameObject& object, const std::string& typeName,
                                      bool (*isT)(const Component*));
 
+// A JSON number as T, refused when it does not fit (no wrapping, no undefined conversion).
+template <class T>
+T numberInRange(const Json& j) {
+  using L = std::numeric_limits<T>;
+  const auto refuse = [&](const char* what) -> T {
+    if constexpr (std::is_integral_v<T>)
+      throw FieldError(std::string("expected ") + what + " from " + std::to_string(L::lowest()) + " to " +
+                       std::to_string(L::max()) + ", got " + j.dump().substr(0, 40));
+    else
+      throw FieldError(std::string("expected ") + what + " within +-3.4e38, got " + j.dump().substr(0, 40));
+  };
+  if (!j.is_number()) throw FieldError("expected a number, got " + j.dump().substr(0, 80));
+  if constexpr (std::is_integral_v<T>) {
+    if (j.is_number_unsigned()) {
+      const auto u = j.get<std::uint64_t>();
+      return u <= static_cast<std::uint64_t>(L::max()) ? static_cast<T>(u) : refuse("an integer");
+    }
+    if (j.is_number_integer()) {
+      const auto i = j.get<std::int64_t>();
+      if constexpr (std::is_signed_v<T>)
+        return i >= static_cast<std::int64_t>(L::lowest()) && i <= static_cast<std::int64_t>(L::max()) ? static_cast<T>(i)
+                                                                                                   : refuse("an integer");
+      else
+        return i >= 0 && static_cast<std::uint64_t>(i) <= static_cast<std::uint64_t>(L::max()) ? static_cast<T>(i)
+                                                                                                : refuse("an integer");
+    }
+    const double d = j.get<double>();
+    if (d != std::floor(d)) throw FieldError("expected an integer, got " + j.dump().substr(0, 40));
+    // Compared as doubles: 2^63 and 2^64 are exact, the limits below them are not.
+    const bool fits = d >= static_cast<double>(L::lowest()) && d < static_cast<double>(L::max()) + 1.0;
+    return fits ? static_cast<T>(d) : refuse("an integer");
+  } else {
+    const double d = j.get<double>();
+    const bool fits = std::isfinite(d) && std::fabs(d) <= static_cast<double>(L::max());
+    return fits ? static_cast<T>(d) : refuse("a number");
+  }
+}
+
 template <class T>
   requires(std::is_arithmetic_v<T>)
 struct Codec<T> {
@@ -165,14 +205,7 @@ struct Codec<T> {
       if (!j.is_boolean()) throw FieldError("expected true or false, got " + j.dump());
       v = j.get<bool>();
     } else {
-      if (!j.is_number()) throw FieldError("expected a number, got " + j.dump());
-      if constexpr (std::is_integral_v<T>) {
-        if (!j.is_number_integer() && !j.is_number_unsigned()) {
-          const double d = j.get<double>();
-          if (d != static_cast<double>(static_cast<long long>(d))) throw FieldError("expected an integer, got " + j.dump());
-        }
-      }
-      v = j.get<T>();
+      v = numberInRange<T>(j);
     }
   }
 };
