@@ -15,7 +15,10 @@ build_dir="$root/build-fuzz"
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
   launcher=()
   if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_FUZZ=ON -DKB_WERROR=OFF \
+  # -O1 with line tables only: the instrumented build of the whole game is the stage's larger
+  # part, and finding faults needs neither full optimisation nor full debug information.
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DKB_FUZZ=ON -DKB_WERROR=OFF \
     -DKB_BUILD_FRONTEND=OFF -DKB_BUILD_TESTS=OFF -DKB_BUILD_BENCH=OFF "${launcher[@]}"
 fi
 targets=()

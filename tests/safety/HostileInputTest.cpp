@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "safety/Child.h"
+#include "safety/Files.h"
 
 namespace kb {
 namespace {
@@ -21,19 +22,9 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const std::string kGame = std::getenv("KB_GAME") ? std::getenv("KB_GAME") : std::string(KB_BINARY_DIR) + "/kickbout";
-
-fs::path freshDir(const std::string& name) {
-  fs::path d = fs::path(::testing::TempDir()) / ("kickbout-hostile-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::freshDir;
+using test::readFile;
+const std::string& kGame = test::game();
 
 std::string deep(std::size_t levels, const std::string& inner = "1") {
   return std::string(levels, '[') + inner + std::string(levels, ']');

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "safety/Child.h"
+#include "safety/Files.h"
 
 namespace kb {
 namespace {
@@ -29,8 +30,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// This build's command, or another one named by KB_GAME (an installed game, a build elsewhere).
-const std::string kGame = std::getenv("KB_GAME") ? std::getenv("KB_GAME") : std::string(KB_BINARY_DIR) + "/kickbout";
+const std::string& kGame = test::game();
 
 struct Value {
   bool isInt = true;
@@ -85,12 +85,7 @@ Snapshot fromFile(const fs::path& file) {
   return {};
 }
 
-fs::path freshDir(const std::string& name) {
-  fs::path d = fs::path(::testing::TempDir()) / ("kickbout-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+using test::freshDir;
 
 bool killedBySigkill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "safety/Child.h"
+#include "safety/Files.h"
 
 namespace kb {
 namespace {
@@ -23,23 +24,10 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-const std::string kGame = std::getenv("KB_GAME") ? std::getenv("KB_GAME") : std::string(KB_BINARY_DIR) + "/kickbout";
-
-fs::path freshDir(const std::string& name) {
-  fs::path d = fs::path(::testing::TempDir()) / ("kickbout-fault-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::freshDir;
+using test::readFile;
+using test::writeFile;
+const std::string& kGame = test::game();
 
 // A console on `dir`, optionally run through `prefix` (another user).
 struct Console {

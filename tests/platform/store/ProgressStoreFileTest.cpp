@@ -33,6 +33,16 @@ int inChild(const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A store holding Level2 = 1, written by a child of its own.
+int savedInChild(const fs::path& file) {
+  return inChild([&] {
+    ProgressStore::open(file);
+    ProgressStore::setInt("Level2", 1);
+    ProgressStore::close();
+    return 0;
+  });
+}
+
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -236,13 +246,7 @@ TEST_F(StoreFile, AReadOnlyPlaceKeepsWhatWasSavedReadableButSavesNothing) {
 
 TEST_F(StoreFile, AFileThatCannotBeReadIsLeftAloneAndTheGamePlaysOnInMemory) {
   fs::create_directories(file.parent_path());
-  ASSERT_EQ(inChild([&] {
-              ProgressStore::open(file);
-              ProgressStore::setInt("Level2", 1);
-              ProgressStore::close();
-              return 0;
-            }),
-            0);
+  ASSERT_EQ(savedInChild(file), 0);
   const std::string before = readFile(file);
   fs::permissions(file, fs::perms::none);
   const int status = asPlainUser(dir.path(), [&] {
