@@ -24,10 +24,11 @@ void StoreNotice::draw(UiBatch& batch, int width, int height) {
   const std::string line = text();
   if (line.empty()) return;
   const float k = static_cast<float>(std::min(width, height)) / 720.0f;
-  const float size = 20.0f * k;
-  const float w = batch.font().measure(line, size, true) + 28.0f * k;
-  const float h = size * 1.8f;
-  const float x = (static_cast<float>(width) - w) * 0.5f, y = 10.0f * k;
+  // Small and against the top edge, above the screens' titles.
+  const float size = 15.0f * k;
+  const float w = batch.font().measure(line, size, true) + 24.0f * k;
+  const float h = size * 1.7f;
+  const float x = (static_cast<float>(width) - w) * 0.5f, y = 3.0f * k;
   batch.rect(x, y, w, h, Color(0.55f, 0.08f, 0.06f, 0.92f), 8.0f * k);
   batch.line(line, x + 14.0f * k, y + h * 0.5f + size * 0.36f, size, Color(1.0f, 0.96f, 0.92f, 1.0f), true);
 }
