@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Label.h"
+#include "support/Brawler.h"
 
 namespace kb::test {
 namespace {
@@ -112,40 +113,6 @@ TEST_P(Impacts, EveryLandedBlowFlashesWhereItLands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachOpponentClass, Impacts, ::testing::ValuesIn(kMatches));
-
-// Walks in and throws jab, cross, kick in turn whenever in reach: a bout the player wins.
-class Brawler {
- public:
-  explicit Brawler(Engine& e) : e_(e) {}
-  void frame() {
-    Scene& s = e_.scene();
-    GameObject* me = s.findByPath("Player");
-    GameObject* them = s.findByPath("Opponent");
-    GameObject* forward = s.findByPath("HUD/Controls/walkForwardController");
-    if (!me || !them || !forward) return;
-    const Vec3 d = them->transform().position() - me->transform().position();
-    const bool near = std::sqrt(d.x * d.x + d.z * d.z) < 2.1f;
-    if (near == walking_) {
-      walking_ = !near;
-      if (walking_) e_.input().push(PointerDown{++pointer_, Vec2{0.0f}, Handle<GameObject>(forward)});
-      else e_.input().push(PointerUp{pointer_});
-    }
-    static const char* const kOps[] = {"Lpunch", "Rpunch", "roundKick"};
-    if (near && fighterController::instance && fighterController::instance->idle() && ++tick_ % 6 == 0) {
-      GameObject* b = s.findByPath(std::string("HUD/Attacks/") + kOps[move_++ % 3]);
-      if (b && b->activeInHierarchy()) {
-        e_.input().push(PointerDown{++pointer_, Vec2{0.0f}, Handle<GameObject>(b)});
-        e_.input().push(PointerUp{pointer_});
-      }
-    }
-    e_.frame(kDt);
-  }
-
- private:
-  Engine& e_;
-  bool walking_ = false;
-  int pointer_ = 900, tick_ = 0, move_ = 0;
-};
 
 // A whole bout won through the controls, its sound mixed as a device would pull it (a frame's
 // worth of samples after each frame): nothing reaches full scale, and each knockdown blow is
