@@ -201,9 +201,13 @@ TEST(HostileInput, AMegabyteLineLoggedAtEveryVisitDoesNotGrowMemory) {
   const long before = c.rssKb();
   visit(150);
   const long after = c.rssKb();
+#ifndef __SANITIZE_ADDRESS__
+  // (Under AddressSanitizer freed memory is held back on purpose, so growth says nothing there.)
   EXPECT_LT(after - before, 40 * 1024) << "memory grew from " << before << " to " << after << " kB over 150 visits";
-  for (const json& line : c.ask(json{{"cmd", "log"}})["lines"])
-    EXPECT_LE(line.get<std::string>().size(), 4096u + 40u);
+#endif
+  const json log = c.ask(json{{"cmd", "log"}});
+  ASSERT_FALSE(log["lines"].empty());
+  for (const json& line : log["lines"]) EXPECT_LE(line.get<std::string>().size(), 4096u + 40u);
 }
 
 TEST(HostileInput, SelectorsOfAHundredThousandHashesAreAnsweredAtOnce) {
