@@ -384,20 +384,21 @@ def settings_panel_prefab():
 
     def volume(name, caption, y, down, up):
         return row(name, caption, y, [
-            button("Down", "\u2212", [bind(me, down)], "secondary", (64, 56), (190, 0), size=34),
+            button("Down", "\u2013", [bind(me, down)], "secondary", (64, 56), (190, 0), size=34),
             label("Value", "100%", FONT["button"], (120, 56), (290, 0), "gold"),
             button("Up", "+", [bind(me, up)], "secondary", (64, 56), (390, 0), size=34)])
 
-    box = image("Box", "panel", (900, 600), children=[
-        label("Heading", "Settings", FONT["heading"], (820, 60), (0, 255), "gold"),
-        toggle("LeftHanded", "Left-handed layout", 175, "ToggleLeftHanded"),
-        volume("Effects", "Effects volume", 105, "EffectsDown", "EffectsUp"),
-        volume("Music", "Music volume", 35, "MusicDown", "MusicUp"),
+    # Clear of the menu's ad banner along the bottom.
+    box = image("Box", "panel", (900, 560), (0, 20), children=[
+        label("Heading", "Settings", FONT["heading"], (820, 60), (0, 235), "gold"),
+        toggle("LeftHanded", "Left-handed layout", 160, "ToggleLeftHanded"),
+        volume("Effects", "Effects volume", 95, "EffectsDown", "EffectsUp"),
+        volume("Music", "Music volume", 30, "MusicDown", "MusicUp"),
         toggle("Fullscreen", "Fullscreen", -35, "ToggleFullscreen"),
-        label("KeysHeading", "Keys", FONT["body"], (820, 36), (0, -90), "gold", align="left"),
-        label("Keys", "", FONT["small"] - 4, (820, 110), (0, -160), "muted", align="left"),
-        label("Problem", "", FONT["small"] - 4, (820, 44), (0, -232), "warning"),
-        button("Back", "Back", [bind("~#Panel", "Hide")], "primary", (220, 56), (0, -272), back=True, first=True),
+        label("KeysHeading", "Keys", FONT["body"], (820, 36), (0, -85), "gold", align="left"),
+        label("Keys", "", FONT["small"] - 4, (820, 96), (0, -145), "muted", align="left"),
+        label("Problem", "", FONT["small"] - 4, (820, 36), (0, -205), "warning"),
+        button("Back", "Back", [bind("~#Panel", "Hide")], "primary", (220, 52), (0, -245), back=True, first=True),
     ])
     return {"comment": "The settings screen: left-handed layout, volumes, fullscreen and the keys.",
             "name": "SettingsPanel", "active": False,

@@ -50,7 +50,22 @@ ScreenRect displayedRect(const UiSystem& ui, const UiElement& e, bool mirrored) 
     // Only the controls change hands: the health bars, names and markers stay where they are,
     // so "YOU" stays over the player's own bar.
     if (!holdsControl(**it)) return r;
-    r.x += (screen.x - g->x - g->w) - g->x;
+    // Controls laid out one by one on a layer that covers the screen (the movement pad, the
+    // strikes) move together, as the block they make there.
+    ScreenRect block = *g;
+    const GameObject* layer = (*it)->parent();
+    if (layer && layer != canvasObject) {
+      float x0 = g->x, x1 = g->x + g->w;
+      for (const auto& sibling : layer->children())
+        if (sibling->activeInHierarchy() && holdsControl(*sibling))
+          if (const auto sr = ui.screenRect(*sibling)) {
+            x0 = std::min(x0, sr->x);
+            x1 = std::max(x1, sr->x + sr->w);
+          }
+      block.x = x0;
+      block.w = x1 - x0;
+    }
+    r.x += (screen.x - block.x - block.w) - block.x;
     break;
   }
   return r;

@@ -45,7 +45,8 @@ bool mirrorsForLeftHand(const class Canvas& canvas);
 // Where an element is drawn. In the left-handed layout each group of controls on the HUD (the
 // outermost object under the canvas that does not cover the screen and holds a button or press
 // control: a pad of controls, a single button) moves to the mirror place across the screen, and
-// keeps its inside as it is, so "Left" stays left of "Right" within the movement pad. The health
+// keeps its inside as it is, so "Left" stays left of "Right" within the movement pad (controls
+// laid out one by one on a layer that covers the screen move as the block they make). The health
 // bars, names and markers stay where they are.
 ScreenRect displayedRect(const UiSystem& ui, const UiElement& e, bool mirrored);
 // The control a pointer at `screen` presses as the HUD is drawn (UiSystem::hitTest's rules on the

@@ -1,6 +1,7 @@
 // The settings screen, reached from the main menu and from the bout's pause panel: each change
 // applies at once and is kept in the player's settings file; the left-handed layout moves the
 // controls only.
+#include <cmath>
 #include <fstream>
 
 #include "frontend/PlayerInput.h"
@@ -37,7 +38,7 @@ TEST_F(SettingsScreenTest, FromTheMainMenuEachChangeAppliesAtOnceAndIsKept) {
   ASSERT_TRUE(shown("Menu/Settings"));
   EXPECT_EQ(focus()->name, "Back");
   EXPECT_EQ(text("Menu/Settings/Box/LeftHanded/Switch/Text"), "Off");
-  EXPECT_NE(text("Menu/Settings/Box/Keys").find("Jab: J"), std::string::npos) << "the keys are shown";
+  EXPECT_NE(text("Menu/Settings/Box/Keys").find("Jab:\u00a0J"), std::string::npos) << "the keys are shown";
 
   click("Menu/Settings/Box/LeftHanded/Switch");
   EXPECT_TRUE(Settings::flag("controls.leftHanded"));
@@ -99,11 +100,21 @@ TEST_F(SettingsScreenTest, TheLeftHandedLayoutMovesTheControlsOnly) {
       EXPECT_EQ(mirrored, e.rect) << name << " stays where it is";
     }
     if (name == "walkForwardController" || name == "Lpunch") {
-      EXPECT_NEAR(mirrored.x + mirrored.w * 0.5f, 1280.0f - e.rect.center().x, 1.0f) << name << " changes hands";
+      EXPECT_GT(std::fabs(mirrored.x - e.rect.x), 300.0f) << name << " changes hands";
       ++moved;
     }
   }
   EXPECT_EQ(moved, 2);
+  // The pad keeps its inside: pivot left stays left of pivot right, the jab left of the hook.
+  auto shown = [&](const char* path) {
+    GameObject* o = engine->scene().findByPath(path);
+    for (const UiElement& e : ui.elements())
+      if (e.object == o) return displayedRect(ui, e, true).x;
+    return -1.0f;
+  };
+  EXPECT_LT(shown("HUD/Controls/LeftPivot"), shown("HUD/Controls/rightPivot"));
+  EXPECT_LT(shown("HUD/Attacks/Lpunch"), shown("HUD/Attacks/hook"));
+  EXPECT_LT(shown("HUD/Attacks/Lpunch"), 640.0f) << "the strikes move to the left";
 }
 
 }  // namespace

@@ -212,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Game, MainScreens,
                                            Screen{"impact", "Match1", 0.0, "impact.jsonl"},
                                            Screen{"win-panel", "Match1", 0.0, "win.jsonl"},
                                            Screen{"training", "Training", 3.0, ""},
-                                           Screen{"leaderboard", "MainMenu", 0.0, "leaderboard.jsonl"}),
+                                           Screen{"leaderboard", "MainMenu", 0.0, "leaderboard.jsonl"},
+                                           Screen{"settings", "MainMenu", 0.0, "settings.jsonl"},
+                                           Screen{"locked-match", "World1", 0.0, "locked-match.jsonl"}),
                          [](const auto& info) {
                            std::string n = info.param.name;
                            std::replace(n.begin(), n.end(), '-', '_');

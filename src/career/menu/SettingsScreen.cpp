@@ -33,9 +33,10 @@ void SettingsScreen::show() {
   say(fullscreenText, onOff(Settings::flag(kFullscreen, false)));
   say(effectsText, percent(Settings::number(kEffects, 1.0)));
   say(musicText, percent(Settings::number(kMusic, 0.8)));
-  // One paragraph that the label wraps: "Walk forward: W, Up   Walk back: S, Down   ..."
+  // One paragraph that the label wraps between bindings, never inside one ("Step right: E" keeps
+  // together through no-break spaces).
   std::string keys;
-  for (char c : describeKeyBindings()) keys += c == '\n' ? std::string("   ") : std::string(1, c);
+  for (char c : describeKeyBindings()) keys += c == '\n' ? std::string("   ") : c == ' ' ? std::string("\u00a0") : std::string(1, c);
   say(bindingsText, keys);
   std::string problem = saveProblem_.empty() ? Settings::problem() : saveProblem_;
   if (!problem.empty() && saveProblem_.empty()) problem += "\nThe defaults stand in for what could not be read.";

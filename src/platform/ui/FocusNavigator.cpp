@@ -57,15 +57,22 @@ GameObject* FocusNavigator::firstFocus(const std::vector<GameObject*>& all) cons
 }
 
 GameObject* FocusNavigator::focus() {
-  if (GameObject* f = focus_.get(); f && canFocus(*f)) return f;
-  const auto all = focusable();
-  GameObject* lost = focus_.get();
-  if (GameObject* b = behind_.get(); b && b != lost && canFocus(*b)) {
+  GameObject* current = focus_.get();
+  const bool valid = current && canFocus(*current);
+  if (valid && moved_) return current;
+  GameObject* lost = valid ? nullptr : current;
+  if (GameObject* b = behind_.get(); !valid && b && b != lost && canFocus(*b)) {
     focus_ = Handle<GameObject>(b);
     behind_ = {};
+    moved_ = true;
     return b;
   }
+  // Until the player moves it the focus follows the screen's first focus, which a list built as
+  // the screen starts (the level select's furthest match) may only set a frame later.
+  const auto all = focusable();
   GameObject* first = firstFocus(all);
+  if (valid && first == current) return current;
+  moved_ = false;
   if (lost && lost != first) behind_ = Handle<GameObject>(lost);
   focus_ = first ? Handle<GameObject>(first) : Handle<GameObject>();
   return first;
@@ -74,6 +81,7 @@ GameObject* FocusNavigator::focus() {
 void FocusNavigator::move(NavEvent::Kind kind) {
   GameObject* from = focus();
   if (!from) return;
+  moved_ = true;
   const auto all = focusable();
   if (kind == NavEvent::Next || kind == NavEvent::Previous) {
     auto it = std::find(all.begin(), all.end(), from);

@@ -39,6 +39,7 @@ class FocusNavigator {
   const UiSystem& ui_;
   Handle<GameObject> focus_;
   Handle<GameObject> behind_;  // the focus before a panel took it
+  bool moved_ = false;         // the player moved it (else it follows the first focus)
 };
 
 }  // namespace kb
