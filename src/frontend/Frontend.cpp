@@ -16,6 +16,7 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "bout/markers/HitFeedback.h"
 #include "frontend/AudioDevice.h"
 #include "frontend/DebugOverlay.h"
 #include "frontend/HitStopView.h"
@@ -107,6 +108,9 @@ class Frontend {
   bool playFrame();  // false once the player quits
 
  private:
+  void vibrateOnBlows();
+
+ private:
   bool runScript();
 
   FrontendOptions options_;
@@ -132,6 +136,7 @@ class Frontend {
   double lastFrameMs_ = 0.0;
   std::chrono::steady_clock::time_point lastFrame_;
   bool shownFirstFrame_ = false;
+  std::uint64_t blowsFelt_ = 0;  // the last hit event the phone has buzzed for
   int shots_ = 0;
 };
 
@@ -368,6 +373,7 @@ void Frontend::startPlay() {
     audio_ = std::make_unique<AudioDevice>(audio->mixer());
   }
   lastFrame_ = std::chrono::steady_clock::now();
+  blowsFelt_ = HitFeedback::latest();
 }
 
 bool Frontend::playFrame() {
@@ -391,9 +397,23 @@ bool Frontend::playFrame() {
     shownFirstFrame_ = true;
     EM_ASM({ if (Module.kbFirstFrame) Module.kbFirstFrame(); });
   }
+  vibrateOnBlows();
 #endif
   return true;
 }
+
+#ifdef __EMSCRIPTEN__
+// A landed blow buzzes the phone, harder for a heavier blow, longest for a knockdown (where the
+// browser can vibrate at all; elsewhere the call does nothing).
+void Frontend::vibrateOnBlows() {
+  int ms = 0;
+  for (const HitEvent& e : HitFeedback::since(blowsFelt_)) {
+    blowsFelt_ = e.number;
+    ms = std::max(ms, e.kind == HitEvent::Knockdown ? 120 : static_cast<int>(15.0f + 45.0f * e.weight));
+  }
+  if (ms > 0) EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, ms);
+}
+#endif
 
 int Frontend::play() {
   startPlay();

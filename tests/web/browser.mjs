@@ -178,6 +178,34 @@ await test('held touches on the hold controls move and guard the fighter in Matc
   await page.close();
 });
 
+await test('a landed blow vibrates the phone', async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.buzzes = [];
+    navigator.vibrate = (ms) => { window.buzzes.push(ms); return true; };
+  });
+  await page.setViewport(landscape);
+  await page.goto(base + '?nocache&windowed', { waitUntil: 'load' });
+  await page.waitForFunction(() => window.Module && Module.kbFirstFrameAt, { timeout: 60000 });
+  await live(page, { cmd: 'load', scene: 'Match1' });
+  for (const c of [{ cmd: 'step', seconds: 1.5 }, { cmd: 'press', target: '#walkForwardController' }, { cmd: 'step', seconds: 1.2 },
+    { cmd: 'release', target: '#walkForwardController' }, { cmd: 'step', seconds: 0.3 }])
+    await live(page, c);
+  check((await page.evaluate(() => window.buzzes.length)) === 0, 'it buzzed before any blow');
+  const health = async () => (await live(page, { cmd: 'get', target: 'Opponent#enemyController', field: 'enemyHealth' })).value;
+  const full = await health();
+  // Jabs until one lands (the opponent moves in real time between the console's steps).
+  for (let i = 0; i < 6 && (await health()) === full; i++) {
+    await live(page, { cmd: 'click', target: 'binds=fighterController.Lpunch' });
+    await live(page, { cmd: 'step', seconds: 0.5 });
+  }
+  check((await health()) < full, 'no jab landed');
+  await sleep(300);  // the page's next frames
+  const buzzes = await page.evaluate(() => window.buzzes);
+  check(buzzes.length > 0 && buzzes.every((ms) => ms >= 15 && ms <= 120), 'buzzes: ' + JSON.stringify(buzzes));
+  await page.close();
+});
+
 await test('the game follows an orientation change at once', async () => {
   const page = await open(browser, portrait);
   await waitScene(page, 'MainMenu');
