@@ -6,6 +6,7 @@
 #include "bout/fighter/fighterController.h"
 #include "bout/input/HoldControls.h"
 #include "frontend/InputMapper.h"
+#include "frontend/PlayerInput.h"
 #include "game_registry.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -49,28 +50,9 @@ class Mapper : public ::testing::Test {
     return o;
   }
   void send(SDL_Event e) { mapper_->handle(e, Vec2(1.0f), Vec2(1280, 720)); }
-  void key(SDL_Keycode k, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = k;
-    send(e);
-  }
-  void mouse(bool down, Vec2 p) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(p.x);
-    e.button.y = static_cast<int>(p.y);
-    send(e);
-  }
-  void finger(bool down, SDL_FingerID id, Vec2 p) {
-    SDL_Event e{};
-    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = p.x / 1280.0f;
-    e.tfinger.y = p.y / 720.0f;
-    send(e);
-  }
+  void key(SDL_Keycode k, bool down) { send(test::sdlKey(k, down)); }
+  void mouse(bool down, Vec2 p) { send(test::sdlMouse(down, p)); }
+  void finger(bool down, SDL_FingerID id, Vec2 p) { send(test::sdlFinger(down, id, p)); }
   Vec2 centre(GameObject* o) { return engine_->system<UiSystem>()->screenRect(*o)->center(); }
   void frame() { engine_->frame(1.0 / 60.0); }
 
@@ -187,12 +169,7 @@ TEST(KeyMap, TheSixAttacksAndThreeGuardsHaveKeys) {
 namespace kb {
 namespace {
 
-SDL_Event padButton(int button, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-  e.cbutton.button = static_cast<Uint8>(button);
-  return e;
-}
+SDL_Event padButton(int button, bool down) { return test::sdlPad(button, down); }
 
 TEST_F(Mapper, TheGamepadPressesTheSameControls) {
   send(padButton(SDL_CONTROLLER_BUTTON_A, true));

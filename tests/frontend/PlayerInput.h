@@ -18,6 +18,37 @@
 
 namespace kb::test {
 
+// The events a 1280x720 window gives for a key, a pad button, the left mouse button, a finger.
+inline SDL_Event sdlKey(SDL_Keycode k, bool down, Uint16 mod = 0) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.sym = k;
+  e.key.keysym.mod = mod;
+  return e;
+}
+inline SDL_Event sdlPad(int button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.button = static_cast<Uint8>(button);
+  return e;
+}
+inline SDL_Event sdlMouse(bool down, Vec2 p) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = static_cast<int>(p.x);
+  e.button.y = static_cast<int>(p.y);
+  return e;
+}
+inline SDL_Event sdlFinger(bool down, SDL_FingerID id, Vec2 p) {
+  SDL_Event e{};
+  e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = p.x / 1280.0f;
+  e.tfinger.y = p.y / 720.0f;
+  return e;
+}
+
 class PlayerInput : public ::testing::Test {
  public:
   void SetUp() override {
@@ -44,13 +75,7 @@ class PlayerInput : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
   }
   void send(const SDL_Event& e) { mapper->handle(e, Vec2(1.0f), Vec2(1280, 720)); }
-  void key(SDL_Keycode k, bool down, Uint16 mod = 0) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = k;
-    e.key.keysym.mod = mod;
-    send(e);
-  }
+  void key(SDL_Keycode k, bool down, Uint16 mod = 0) { send(sdlKey(k, down, mod)); }
   // Down, a frame, up, a frame: a key pressed as a player does.
   void tapKey(SDL_Keycode k, Uint16 mod = 0) {
     key(k, true, mod);
@@ -58,34 +83,15 @@ class PlayerInput : public ::testing::Test {
     key(k, false, mod);
     frames(1);
   }
-  void pad(int button, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button = static_cast<Uint8>(button);
-    send(e);
-  }
+  void pad(int button, bool down) { send(sdlPad(button, down)); }
   void tapPad(int button) {
     pad(button, true);
     frames(1);
     pad(button, false);
     frames(1);
   }
-  void mouse(bool down, Vec2 p) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(p.x);
-    e.button.y = static_cast<int>(p.y);
-    send(e);
-  }
-  void finger(bool down, SDL_FingerID id, Vec2 p) {
-    SDL_Event e{};
-    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = p.x / 1280.0f;
-    e.tfinger.y = p.y / 720.0f;
-    send(e);
-  }
+  void mouse(bool down, Vec2 p) { send(sdlMouse(down, p)); }
+  void finger(bool down, SDL_FingerID id, Vec2 p) { send(sdlFinger(down, id, p)); }
   // The middle of a scene object on screen (it must be on a canvas).
   Vec2 at(const std::string& path) {
     GameObject* o = engine->scene().findByPath(path);
