@@ -282,6 +282,12 @@ def splash():
 
 # ---------------------------------------------------------------- MainMenu
 
+def video_offer():
+    """The rewarded video, where a player finds it and with honest words: watching earns nothing."""
+    return button("Video", "Watch an ad video (no reward)", [bind("Menu/Ads#AdController", "RequestVideo")],
+                  box=(320, 52), position=(470, 300), size=20)
+
+
 def main_menu():
     def nav(name, text, scene, style="secondary", first=False):
         # Each navigation button carries its own refresh with the scene it opens.
@@ -306,7 +312,7 @@ def main_menu():
         obj("Leaderboard", (0, -44), [rect((320, 3 * 56 + 2 * 10), (0.5, 1), (0.5, 1)),
                                       {"type": "GridLayout", "columns": 1, "cellSize": list(side_cell),
                                        "spacing": [0, 10]},
-                                      {"type": "LeaderBoard"}], [
+                                      {"type": "LeaderBoard"}, {"type": "LeaderboardDisplay"}], [
             button("SignIn", "Sign in", [bind("Menu/Side/Leaderboard#LeaderBoard", "AuthenticateUser")], size=26),
             button("Report", "Report score", [bind("Menu/Side/Leaderboard#LeaderBoard", "ReportScores")], size=26),
             button("View", "View leaderboard", [bind("Menu/Side/Leaderboard#LeaderBoard", "ShoeLeaderBoard")],
@@ -361,7 +367,8 @@ def main_menu():
                        "erasing progress (everything only after a question), quit and the ad banner.",
             "objects": [
                 camera(),
-                canvas("Menu", backdrop() + [banner] + title("KICKBOUT", "Main menu") + [play, side, confirm, confirm_levels,
+                canvas("Menu", backdrop() + [banner] + title("KICKBOUT", "Main menu") + [play, side, video_offer(), confirm,
+                                                                                  confirm_levels,
                                                                                   {"prefab": "SettingsPanel", "name": "Settings"}]),
                 obj("Music", None, [music("menuMusic")]),
             ]}

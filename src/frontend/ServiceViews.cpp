@@ -25,7 +25,8 @@ const Color kAccent{0.96f, 0.33f, 0.18f, 1.0f};
 const Color kGold{1.0f, 0.76f, 0.23f, 1.0f};
 
 // Text that keeps inside its box: wrapped at the box's width through the text layout, and
-// smaller until the lines fit its height too; centred in the box when `centre`.
+// smaller until the lines fit its height too; centred in the box's height, and in its width when
+// `centre`.
 void fitted(UiBatch& b, const std::string& s, const ScreenRect& box, float size, const Color& c, bool bold,
             bool centre) {
   TextStyle style;
@@ -36,8 +37,7 @@ void fitted(UiBatch& b, const std::string& s, const ScreenRect& box, float size,
     block = layoutText(b.font(), {TextRun{s, style}}, 1.0f, box.w, centre ? "center" : "left");
     if (block.height <= box.h && block.width <= box.w + 0.5f) break;
   }
-  const float y = centre ? box.y + (box.h - block.height) * 0.5f : box.y;
-  b.text(block, box.x, y, c);
+  b.text(block, box.x, box.y + (box.h - block.height) * 0.5f, c);
 }
 
 void button(UiBatch& b, const ScreenRect& r, const std::string& label, float k, bool enabled) {

@@ -97,5 +97,31 @@ TEST_F(Command, FromTheSplashScreenToTheFirstMatchAndTheUnlockOnDisk) {
   EXPECT_EQ(b[0]["store"], a[8]["store"]);
 }
 
+// The game service keeps its player signed in across launches, as a phone's does: signed in at the
+// first launch, the report of the second is kept, and the third launch's leaderboard lists it. Before
+// any sign-in the view says why a report would not be kept.
+TEST_F(Command, ASignInIsKeptAcrossLaunchesAndTheLeaderboardSaysWhatAReportNeeds) {
+  const std::string board = R"({"cmd":"get","target":"Menu/Side/Leaderboard#LeaderboardDisplay","field":"boards"})";
+  const std::string notes = R"({"cmd":"get","target":"Menu/Side/Leaderboard#LeaderboardDisplay","field":"notes"})";
+  auto first = automate({R"({"cmd":"load","scene":"MainMenu"})", R"({"cmd":"click","target":"text=View leaderboard"})",
+                         R"({"cmd":"step","frames":2})", notes, R"({"cmd":"click","target":"text=Sign in"})",
+                         R"({"cmd":"step","seconds":0.5})"});
+  ASSERT_EQ(first.size(), 6u);
+  ASSERT_TRUE(first[3]["value"].is_array());
+  EXPECT_NE(first[3]["value"][0].get<std::string>().find("Not signed in"), std::string::npos) << first[3].dump();
+  auto second = automate({R"({"cmd":"load","scene":"MainMenu"})", R"({"cmd":"click","target":"text=Report score"})",
+                          R"({"cmd":"step","seconds":0.5})"});
+  for (const Json& j : second) EXPECT_EQ(j.value("ok", false), true) << j.dump();
+  auto third = automate({R"({"cmd":"load","scene":"MainMenu"})", R"({"cmd":"get","target":"Menu/Side/Leaderboard#LeaderboardDisplay","field":"signedIn"})",
+                         R"({"cmd":"click","target":"text=View leaderboard"})", R"({"cmd":"step","frames":2})", board,
+                         notes});
+  ASSERT_EQ(third.size(), 6u);
+  EXPECT_EQ(third[1]["value"], true);
+  ASSERT_EQ(third[4]["value"].size(), 1u) << third[4].dump();
+  ASSERT_EQ(third[4]["value"][0]["rows"].size(), 1u) << third[4].dump();
+  EXPECT_EQ(third[4]["value"][0]["rows"][0]["score"], 10);
+  EXPECT_EQ(third[5]["value"][0].get<std::string>().rfind("Signed in as ", 0), 0u) << third[5].dump();
+}
+
 }  // namespace
 }  // namespace kb

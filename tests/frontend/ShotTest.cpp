@@ -214,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(Game, MainScreens,
                                            Screen{"training", "Training", 3.0, ""},
                                            Screen{"leaderboard", "MainMenu", 0.0, "leaderboard.jsonl"},
                                            Screen{"settings", "MainMenu", 0.0, "settings.jsonl"},
-                                           Screen{"locked-match", "World1", 0.0, "locked-match.jsonl"}),
+                                           Screen{"locked-match", "World1", 0.0, "locked-match.jsonl"},
+                                           Screen{"leaderboard-signed-out", "MainMenu", 0.0,
+                                                  "leaderboard-signed-out.jsonl"}),
                          [](const auto& info) {
                            std::string n = info.param.name;
                            std::replace(n.begin(), n.end(), '-', '_');

@@ -1,5 +1,7 @@
 #include "platform/core/Binding.h"
 
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -30,14 +32,18 @@ Component* Binding::resolve() const {
   return o ? bindingTarget(*o, type, op) : nullptr;
 }
 
+// A behaviour called by a button or a scene event has started first, whatever the order of the
+// components or of the frame's phases (a press is input, before the frame's starts).
 void Binding::invoke() const {
+  Component* c = resolve();
+  if (!c) return;
+  if (auto* b = dynamic_cast<Behaviour*>(c))
+    if (Engine* e = Engine::currentOrNull()) e->startIfDue(*b);
   // An argument out of range in a scene file skips the call, as a missing target does.
-  if (Component* c = resolve()) {
-    try {
-      callOperation(*c, op, arg);
-    } catch (const FieldError& e) {
-      Log::write("binding " + describe() + ": " + e.what());
-    }
+  try {
+    callOperation(*c, op, arg);
+  } catch (const FieldError& e) {
+    Log::write("binding " + describe() + ": " + e.what());
   }
 }
 

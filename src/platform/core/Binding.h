@@ -17,7 +17,8 @@ struct Binding {
   std::string op;
   Json arg;          // null when the operation takes no argument
 
-  // Calls the operation; skipped (with a log line) when the target is gone.
+  // Calls the operation, starting its behaviour first if it was due to start this frame; skipped
+  // (with a log line) when the target is gone.
   void invoke() const;
   // The component the operation would be called on (nullptr when the target is gone).
   Component* resolve() const;

@@ -2,13 +2,12 @@
 // Operations a scene calls on its own, bound by name like a button's: when the object starts
 // (the scene has begun, or the object was first shown) and when it is destroyed (its scene ends).
 //   { "type": "SceneEvents", "onStart": [{"target": "Ads#AdController", "op": "requestBanner"}] }
-// A behaviour called at start has started first, whatever the order of the components: it is
-// started on the spot if it was due to start in this frame.
+// A behaviour called at start has started first, whatever the order of the components (see
+// Binding::invoke).
 #include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Binding.h"
-#include "platform/core/Engine.h"
 
 namespace kb {
 
@@ -19,10 +18,7 @@ class SceneEvents : public Behaviour {
 
   void start() override {
     const auto bindings = onStart;
-    for (const auto& b : bindings) {
-      if (auto* target = dynamic_cast<Behaviour*>(b.resolve())) Engine::current().startIfDue(*target);
-      b.invoke();
-    }
+    for (const auto& b : bindings) b.invoke();
   }
   void onDestroy() override {
     const auto bindings = onDestroyed;

@@ -16,6 +16,7 @@ class LeaderboardDisplay : public Component {
     r.readOnly("open", [](const LeaderboardDisplay&) { return SocialService::instance().leaderboardOpen(); })
         .readOnly("signedIn", [](const LeaderboardDisplay&) { return SocialService::instance().signedIn(); })
         .readOnly("player", [](const LeaderboardDisplay&) { return SocialService::instance().localPlayerName(); })
+        .readOnly("notes", [](const LeaderboardDisplay&) { return SocialService::instance().leaderboardNotes(); })
         .readOnly("boards", [](const LeaderboardDisplay&) {
           Json out = Json::array();
           for (const auto& b : SocialService::instance().leaderboardView()) {

@@ -12,7 +12,8 @@ constexpr const char* kSchema =
     " player TEXT NOT NULL,"
     " score INTEGER NOT NULL,"
     " reported_at INTEGER NOT NULL,"
-    " PRIMARY KEY (board, player))";
+    " PRIMARY KEY (board, player));"
+    "CREATE TABLE IF NOT EXISTS account (key TEXT PRIMARY KEY, value TEXT NOT NULL)";
 
 constexpr const char* kReport =
     "INSERT INTO scores (board, player, score, reported_at) VALUES (?1, ?2, ?3, ?4)"
@@ -117,6 +118,30 @@ std::vector<std::string> ScoreStore::boards() {
   while (sqlite3_step(boards_) == SQLITE_ROW) out.push_back(columnText(boards_, 0));
   sqlite3_reset(boards_);
   return out;
+}
+
+std::string ScoreStore::remembered(const std::string& key) {
+  std::string value;
+  sqlite3_stmt* s = nullptr;
+  if (db_ && sqlite3_prepare_v2(db_, "SELECT value FROM account WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(s) == SQLITE_ROW) value = columnText(s, 0);
+  }
+  sqlite3_finalize(s);
+  return value;
+}
+
+bool ScoreStore::remember(const std::string& key, const std::string& value) {
+  sqlite3_stmt* s = nullptr;
+  bool ok = db_ && sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO account (key, value) VALUES (?1, ?2)", -1, &s,
+                                      nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_bind_text(s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    ok = sqlite3_step(s) == SQLITE_DONE;
+  }
+  sqlite3_finalize(s);
+  return ok;
 }
 
 }  // namespace kb

@@ -42,6 +42,11 @@ class ScoreStore {
   std::vector<ScoreEntry> top(const std::string& board, int count);
   std::vector<std::string> boards();
 
+  // What the game service remembers about its player between launches (the signed-in player),
+  // by name; "" when nothing is kept.
+  std::string remembered(const std::string& key);
+  bool remember(const std::string& key, const std::string& value);
+
  private:
   bool prepare(std::string* error);
   sqlite3* db_ = nullptr;

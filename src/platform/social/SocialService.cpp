@@ -35,12 +35,16 @@ void SocialService::openStore(const std::filesystem::path& file) {
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   std::string error;
   std::vector<std::string> notices;
+  signedIn_ = false;
   const bool opened = store_.openFile(file.string(), &error, &notices);
   for (const std::string& notice : notices) {
     std::fprintf(stderr, "kickbout: %s.\n", notice.c_str());
     Log::write("social: " + notice);
   }
-  if (opened) return;
+  if (opened) {
+    signedIn_ = !store_.remembered("signedIn").empty();
+    return;
+  }
   std::fprintf(stderr, "kickbout: leaderboard scores cannot be kept in %s (%s); they last this run only\n",
                file.string().c_str(), error.c_str());
   Log::write("social: scores file " + file.string() + " unusable: " + error);
@@ -71,19 +75,28 @@ std::string SocialService::localPlayerName() const {
   return name.empty() ? "Player" : name;
 }
 
+bool SocialService::signedIn() {
+  store();
+  return signedIn_;
+}
+
 void SocialService::signIn(std::function<void(bool)> done) {
   ++signInCalls_;
   const bool ok = signInSucceeds_;
   ServiceQueue::global().post(kLatencySeconds, [this, ok, done = std::move(done)] {
-    if (ok) signedIn_ = true;
+    if (ok) {
+      signedIn_ = true;
+      store().remember("signedIn", localPlayerName());
+    }
     if (done) done(ok);
   });
 }
 
 void SocialService::reportScore(std::int64_t score, const std::string& board, std::function<void(bool)> done) {
-  reports_.push_back(Report{board, score, signedIn_});
+  const bool in = signedIn();
+  reports_.push_back(Report{board, score, in});
   bool ok = false;
-  if (signedIn_ && !board.empty())
+  if (in && !board.empty())
     ok = store().report(board, localPlayerName(), score, static_cast<std::int64_t>(std::time(nullptr)));
   ServiceQueue::global().post(kLatencySeconds, [ok, done = std::move(done)] {
     if (done) done(ok);
@@ -107,9 +120,9 @@ void SocialService::showLeaderboard() {
   open_ = true;
 }
 
-std::vector<std::string> SocialService::leaderboardNotes() const {
+std::vector<std::string> SocialService::leaderboardNotes() {
   std::vector<std::string> notes;
-  if (signedIn_)
+  if (signedIn())
     notes.push_back("Signed in as " + localPlayerName() + ".");
   else
     notes.push_back("Not signed in: a score is kept only once you have signed in. Press Sign in, then Report score.");

@@ -53,7 +53,9 @@ class SocialService {
 
   // The local player.
   std::string localPlayerName() const;
-  bool signedIn() const { return signedIn_; }
+  // Signed in by this launch or an earlier one: like a phone's game service, the service keeps its
+  // player signed in across launches (in the scores file).
+  bool signedIn();
   // Signs the local player in; `done(success)` follows once. Offline this succeeds unless a test
   // said otherwise.
   void signIn(std::function<void(bool)> done);
@@ -71,14 +73,15 @@ class SocialService {
   std::vector<ScoreEntry> topScores(const std::string& board, int count = kTopCount);
   // What the view tells the player above the scores: who is signed in (or that reports need
   // sign-in), and what to do when there are no scores yet.
-  std::vector<std::string> leaderboardNotes() const;
+  std::vector<std::string> leaderboardNotes();
 
   // What was asked of the service in this process (tests, console).
   std::size_t signInCalls() const { return signInCalls_; }
   std::size_t showCalls() const { return showCalls_; }
   const std::vector<Report>& reports() const { return reports_; }
 
-  // Signed out, nothing recorded, scores in a fresh memory store (tests).
+  // Signed out, nothing recorded, scores in a fresh memory store (tests). A later openStore()
+  // finds the sign-in that file remembers.
   void reset();
 
  private:

@@ -209,6 +209,22 @@ TEST(RefereeBout, LostOneToTwo) {
       << m.rec.dump();
 }
 
+// Retry after a lost bout hides every point marker, the opponent's second among them.
+TEST(RefereeBout, RetryAfterALostBoutHidesAllFourPointMarkers) {
+  Match m;
+  m.at(1.0);
+  m.opponentDown();
+  m.at(12.0);
+  m.playerDown();
+  m.at(24.0);
+  m.playerDown();
+  m.at(30.0);
+  ASSERT_TRUE(m.ref.points[3]->activeSelf());
+  m.ref.g->doReset();
+  m.at(35.0);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(m.ref.points[i]->activeSelf()) << "point marker " << i;
+}
+
 TEST(RefereeBout, TwoKnockdownsUnderTwoSecondsApartBothReplayAndBothResetHealth) {
   Match m;
   m.at(1.0);

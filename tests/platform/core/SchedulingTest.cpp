@@ -1,6 +1,7 @@
 // Delayed calls and timed sequences against game time, pause (time scale 0) and cancelling.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -11,6 +12,7 @@ namespace {
 
 class Counter;
 std::vector<Counter*> tickOrder;
+std::vector<std::string> frameOrder;
 
 class Counter : public Behaviour {
  public:
@@ -18,6 +20,11 @@ class Counter : public Behaviour {
   void Tick() {
     at.push_back(Time::time());
     tickOrder.push_back(this);
+    frameOrder.push_back("delayed call");
+  }
+  Routine Mark(double seconds) {
+    co_await wait(seconds);
+    frameOrder.push_back("timed sequence");
   }
   void Stop() { cancelInvoke(); }
   Routine Blink(std::vector<double>* out) {
@@ -100,6 +107,25 @@ TEST_F(Scheduling, CallsDueTogetherRunInSchedulingOrder) {
   c->invoke("Tick", 0.5);
   t.run(1.0);
   EXPECT_EQ(tickOrder, (std::vector<Counter*>{c, other, c}));
+}
+
+// In a frame where both fall due, the delayed call runs before the timed sequence, even when the
+// sequence was started first.
+TEST_F(Scheduling, DelayedCallsRunBeforeTimedSequencesInTheSameFrame) {
+  frameOrder.clear();
+  c->startRoutine(c->Mark(1.0));
+  c->invoke("Tick", 1.0);
+  t.run(1.0);
+  EXPECT_EQ(frameOrder, (std::vector<std::string>{"delayed call", "timed sequence"}));
+}
+
+// A repeating call is re-armed from its due time, not from the frame that ran it: with frames of
+// 0.25 s and a period of 0.375 s it runs eight times in 3 s, in the first frame at or after each
+// due time (0.375, 0.75, 1.125, ...); re-armed from the frame time it would drift to six.
+TEST_F(Scheduling, ARepeatingCallKeepsItsPeriodWhenFramesDoNotDivideIt) {
+  c->invokeRepeating("Tick", 0.375, 0.375);
+  t.run(3.0, 0.25);
+  EXPECT_EQ(c->at, (std::vector<double>{0.5, 0.75, 1.25, 1.5, 2.0, 2.25, 2.75, 3.0}));
 }
 
 }  // namespace

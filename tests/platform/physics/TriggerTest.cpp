@@ -132,6 +132,41 @@ INSTANTIATE_TEST_SUITE_P(
                     }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A zone whose entry switches the entering collider off at once (as a landed blow does).
+class SwitchOffWhatEnters : public Behaviour {
+ public:
+  void onTriggerEnter(Collider& other) override {
+    entries().push_back(gameObject().name + "<-" + other.gameObject().name);
+    other.setEnabled(false);
+  }
+};
+
+// A fist entering two zones in one step: once the first zone's event has switched the fist off,
+// the second zone hears nothing of it; the control row shows both meet it otherwise.
+TEST_F(Trigger, AnEntryIsNotDeliveredOnceAnEarlierEventOfTheStepSwitchedTheOtherOff) {
+  TestEngine::reg<SwitchOffWhatEnters>("SwitchOffWhatEnters");
+  for (const bool switchOff : {false, true}) {
+    SCOPED_TRACE(switchOff ? "switched off" : "control");
+    entries().clear();
+    scene = &t.newScene("Physics");
+    GameObject* first = object("First", Vec3(0.0f));
+    box(first, Vec3(0.8f), true);
+    if (switchOff)
+      first->addComponent<SwitchOffWhatEnters>();
+    else
+      first->addComponent<EnterRecorder>();
+    zone("Second", Vec3(0.9f, 0.0f, 0.0f), Vec3(0.8f));
+    GameObject* fist = object("Fist", Vec3(-3.0f, 0.0f, 0.0f));
+    sphere(fist, 0.25f, true);
+    t.step();
+    fist->transform().localPosition.x = 0.45f;  // inside both at once
+    t.step(3);
+    const std::vector<std::string> expected =
+        switchOff ? std::vector<std::string>{"First<-Fist"} : std::vector<std::string>{"First<-Fist", "Second<-Fist"};
+    EXPECT_EQ(entries(), expected);
+  }
+}
+
 TEST_F(Trigger, SwitchedBackOnWhileInsideEntersAnew) {
   Collider* z = zone("Zone", Vec3(0.0f))->getComponent<Collider>();
   GameObject* fist = object("Fist", Vec3(0.0f));
