@@ -198,9 +198,9 @@ TEST(HostileInput, AMegabyteLineLoggedAtEveryVisitDoesNotGrowMemory) {
     }
   };
   visit(20);
-  const long before = c.rssKb();
+  [[maybe_unused]] const long before = c.rssKb();
   visit(150);
-  const long after = c.rssKb();
+  [[maybe_unused]] const long after = c.rssKb();
 #ifndef __SANITIZE_ADDRESS__
   // (Under AddressSanitizer freed memory is held back on purpose, so growth says nothing there.)
   EXPECT_LT(after - before, 40 * 1024) << "memory grew from " << before << " to " << after << " kB over 150 visits";
