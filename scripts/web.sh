@@ -48,7 +48,9 @@ as_root() {
 # --- Debian packages: the toolchain, the header-only libraries, the fonts, the source tools.
 packages=(emscripten binaryen cmake make tcl dpkg-dev python3 libglm-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core)
-((run_tests)) && packages+=(chromium npm)
+((run_tests)) && packages+=(chromium)
+# npm (and the node it runs on) from Debian unless this machine already has both from elsewhere.
+((run_tests)) && ! { command -v node && command -v npm; } >/dev/null 2>&1 && packages+=(nodejs npm)
 missing=()
 for package in "${packages[@]}"; do
   status="$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)"

@@ -1,7 +1,7 @@
 #pragma once
 // A picture of its own to draw into or keep: an offscreen colour buffer (with depth when asked)
 // that copies from and onto other framebuffers.
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 namespace kb {
 

@@ -191,7 +191,8 @@ await test('a landed blow vibrates the phone', async () => {
   for (const c of [{ cmd: 'step', seconds: 1.5 }, { cmd: 'press', target: '#walkForwardController' }, { cmd: 'step', seconds: 1.2 },
     { cmd: 'release', target: '#walkForwardController' }, { cmd: 'step', seconds: 0.3 }])
     await live(page, c);
-  check((await page.evaluate(() => window.buzzes.length)) === 0, 'it buzzed before any blow');
+  // (The opponent's own blows on the player buzz too.)
+  const before = await page.evaluate(() => window.buzzes.length);
   const health = async () => (await live(page, { cmd: 'get', target: 'Opponent#enemyController', field: 'enemyHealth' })).value;
   const full = await health();
   // Jabs until one lands (the opponent moves in real time between the console's steps).
@@ -202,7 +203,7 @@ await test('a landed blow vibrates the phone', async () => {
   check((await health()) < full, 'no jab landed');
   await sleep(300);  // the page's next frames
   const buzzes = await page.evaluate(() => window.buzzes);
-  check(buzzes.length > 0 && buzzes.every((ms) => ms >= 15 && ms <= 120), 'buzzes: ' + JSON.stringify(buzzes));
+  check(buzzes.length > before && buzzes.every((ms) => ms >= 15 && ms <= 120), 'buzzes: ' + JSON.stringify(buzzes));
   await page.close();
 });
 
