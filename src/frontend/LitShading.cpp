@@ -88,18 +88,14 @@ uniform int uHasShadow;
 uniform float uShadowTexel;
 uniform vec4 uFog;
 out vec4 oColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
-}
 // The canvas: a woven cloth, scuffed where the fighters work, with the ring's emblem at the
 // centre; lit per pixel by the spotlights above.
 vec3 canvas(vec3 p) {
   vec2 q = p.xz;
   float weave = 0.975 + 0.025 * sin(q.x * 38.0) * sin(q.y * 38.0);
-  float scuff = 0.9 + 0.1 * noise(q * 1.7) - 0.05 * noise(q * 7.0);
+  // Scuffed in broad, uneven patches (two waves at odd angles: the software renderer pays for every
+  // pixel of the canvas, so no noise texture lookups).
+  float scuff = 0.94 + 0.035 * sin(q.x * 1.7 + 2.0 * sin(q.y * 0.9)) + 0.025 * sin(q.y * 2.3 - 1.5 * sin(q.x * 1.1));
   float r = length(q);
   vec3 c = vTint * weave * scuff;
   float ring = smoothstep(1.7, 1.74, r) * (1.0 - smoothstep(1.9, 1.94, r));

@@ -70,5 +70,39 @@ TEST(DrawnPose, BreathesInTheChestOnlyWhileIdle) {
   EXPECT_EQ(jabMoved, 0.0f);
 }
 
+TEST(DrawnPose, APlantedFootStaysPutUntilCarriedAStrideThenSteps) {
+  test::TestEngine t;
+  Scene& s = t.newScene("T");
+  GameObject* root = s.createObject("Fighter");
+  GameObject* pelvis = s.createObject("pelvis", root);
+  pelvis->transform().localPosition = Vec3(0, 1.75f, 0);
+  GameObject* thigh = s.createObject("lThigh", pelvis);
+  thigh->transform().localPosition = Vec3(-0.2f, -0.1f, 0);
+  thigh->transform().localRotation = glm::angleAxis(glm::radians(-15.0f), kRight);
+  GameObject* shin = s.createObject("lShin", thigh);
+  shin->transform().localPosition = Vec3(0, -0.85f, 0);
+  shin->transform().localRotation = glm::angleAxis(glm::radians(30.0f), kRight);
+  GameObject* foot = s.createObject("lFoot", shin);
+  foot->transform().localPosition = Vec3(0, -0.78f, 0);
+  DrawnPoses poses;
+  auto drawnFoot = [&] { return Vec3(poses.world(*foot, *root, "forward")[3]); };
+  poses.beginFrame(1.0f / 60.0f);
+  const Vec3 planted = drawnFoot();
+  ASSERT_LT(planted.y, DrawnPoses::kPlantedHeight);
+  // The animation slides the whole fighter forward, foot and all, 2 cm a frame.
+  int stepped = -1;
+  for (int i = 1; i <= 30 && stepped < 0; ++i) {
+    root->transform().localPosition = Vec3(0, 0, 0.02f * static_cast<float>(i));
+    poses.beginFrame(1.0f / 60.0f);
+    const Vec3 drawn = drawnFoot();
+    if (glm::distance(Vec3(drawn.x, 0, drawn.z), Vec3(planted.x, 0, planted.z)) > 1e-3f) stepped = i;
+  }
+  // It kept its place while the fighter moved up to a stride, and the knee, not the foot, gave.
+  EXPECT_GE(stepped, static_cast<int>(DrawnPoses::kStride / 0.02f));
+  EXPECT_LE(stepped, static_cast<int>(DrawnPoses::kStride / 0.02f) + 2);
+  // The bones themselves went where the animation put them.
+  EXPECT_NEAR(Vec3(foot->transform().localToWorld()[3]).z, planted.z + 0.02f * static_cast<float>(stepped), 1e-4f);
+}
+
 }  // namespace
 }  // namespace kb

@@ -1,0 +1,61 @@
+// The look's frame budgets, on the software renderer: each frame of a bout timed on its own, so
+// the median and the 99th percentile can be read, and the process's resident memory once the bout
+// has been drawn. The rasteriser's threads are set from outside, per run:
+//   LP_NUM_THREADS=2 build/bench/render_bench --benchmark_filter=BoutFrame/1280
+//   LP_NUM_THREADS=4 build/bench/render_bench --benchmark_filter=BoutFrame/1920
+// (bench/render_budget.sh runs both and prints each figure against its budget).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifdef KB_HAVE_FRONTEND
+#include "frontend/Frontend.h"
+#endif
+
+namespace {
+
+#ifdef KB_HAVE_FRONTEND
+double residentMb() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+
+void BoutFrame(benchmark::State& state) {
+  kb::FrontendOptions o;
+  o.firstScene = "Match1";
+  o.width = static_cast<int>(state.range(0));
+  o.height = static_cast<int>(state.range(1));
+  o.at = 2.0;
+  o.vsync = false;
+  o.benchFrames = 1;  // offscreen, no display
+  std::unique_ptr<kb::FrontendSession> session;
+  try {
+    session = std::make_unique<kb::FrontendSession>(o);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  for (int i = 0; i < 30; ++i) session->frame();  // shaders compiled, every mesh uploaded
+  std::vector<double> ms;
+  for (auto _ : state) ms.push_back(session->frame());
+  std::sort(ms.begin(), ms.end());
+  const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))]; };
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["rss_mb"] = residentMb();
+}
+BENCHMARK(BoutFrame)->Args({1280, 720})->Args({1920, 1080})->Iterations(300)->Unit(benchmark::kMillisecond);
+#else
+void frontendMissing(benchmark::State& state) { state.SkipWithError("built without the frontend (SDL2, epoxy)"); }
+BENCHMARK(frontendMissing);
+#endif
+
+}  // namespace
