@@ -30,7 +30,10 @@ std::string deep(std::size_t levels, const std::string& inner = "1") {
   return std::string(levels, '[') + inner + std::string(levels, ']');
 }
 
-std::string errFile(const std::string& name) { return (fs::path(::testing::TempDir()) / ("kickbout-hostile-" + name + ".stderr")).string(); }
+// One file per test process: ctest runs these tests side by side.
+std::string errFile(const std::string& name) {
+  return (fs::path(::testing::TempDir()) / ("kickbout-hostile-" + name + "-" + std::to_string(::getpid()) + ".stderr")).string();
+}
 
 // A console with an environment of its own (set with setenv for the child only).
 struct Console {
