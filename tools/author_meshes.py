@@ -8,7 +8,7 @@ each, buffer embedded); tools/meshc turns each into the game's own assets/meshes
     python3 tools/author_meshes.py --meshc build/meshc   # what that target runs
 
 The meshes are modelled here in code, around the bones of the rigs they are skinned to
-(assets/rigs/fighter.json, assets/rigs/spectator.json), in the engine's own frame (+X right,
+(assets/rigs/fighter.json, assets/rigs/fan.json), in the engine's own frame (+X right,
 +Y up, +Z forward), in the rig's rest pose. Every vertex names its material slot through the
 primitive it belongs to ("skin", "hair", "shorts", "trim", "gloves", "shoes", "eye", "pupil",
 "lips", "shirt"); the game colours the slots per character, so one build dresses many fighters.
@@ -437,7 +437,7 @@ SPECTATOR_SCALE = 1.9  # the crowd sits at the fighters' scale: modelled at a pe
 def spectator():
     """Few triangles: a crowd is many people a few dozen pixels tall, and the software renderer
     pays for every triangle."""
-    m = Mesh("spectator")
+    m = Mesh("fan")
     # Hips and torso (seated: the thighs run forward from the hips, the shins down to the floor).
     m.rings("shorts", [(0.4, 0.0, 0.0, 0.19, 0.13, {"hips": 1.0}), (0.55, 0.0, 0.0, 0.2, 0.135, {"hips": 1.0})], 6, "y",
             cap_end=False)
@@ -592,7 +592,7 @@ def main(argv):
     by_rig = {
         "fighter": [write(OUT, fighter_body(b), "fighter", fighter) for b in BUILDS] +
                    [write(OUT, hair_mesh(s), "fighter", fighter) for s in HAIR],
-        "spectator": [write(OUT, spectator(), "spectator", load_rig("spectator"))],
+        "fan": [write(OUT, spectator(), "fan", load_rig("fan"))],
     }
     for rig, written in by_rig.items():
         for p in written:

@@ -130,7 +130,7 @@ def load_rig():
     return assetgen.read_input("rigs", "fighter")
 
 
-SPECTATOR_RIG = assetgen.read_input("rigs", "spectator")
+SPECTATOR_RIG = assetgen.read_input("rigs", "fan")
 
 
 def bone_path(rig, name):
@@ -348,7 +348,7 @@ def spectator(i, pos, facing):
                "shoes": [0.1, 0.1, 0.1, 1]}
     return {"name": "Seat%d" % i, "position": pos, "rotation": [0, facing, 0], "children": [
         {"name": "Spectator", "components": [
-            {"type": "SkinnedMesh", "mesh": "spectator", "castShadows": False,
+            {"type": "SkinnedMesh", "mesh": "fan", "castShadows": False,
              "colors": [{"slot": k, "color": v} for k, v in colours.items()]},
             {"type": "ClipAnimation", "clips": ["idle", "applause", "applause2", "celebration", "celebration2"],
              "playAutomatically": "idle"}],

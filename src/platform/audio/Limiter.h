@@ -16,7 +16,7 @@ class Limiter {
 
  private:
   float ceiling_;
-  float release_;  // how much of the way back to unity gain each sample goes
+  float release_;  // how much of the way back to full gain each sample goes
   float gain_ = 1.0f;
 };
 
