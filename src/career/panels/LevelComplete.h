@@ -10,7 +10,7 @@
 
 #include "career/panels/LevelLock.h"
 #include "career/store/ProgressKeys.h"
-#include "career/store/ScoreText.h"
+#include "platform/store/ScoreText.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

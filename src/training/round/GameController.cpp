@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/ProgressStore.h"
-#include "training/targets/ScoreText.h"
+#include "platform/store/ScoreText.h"
 #include "training/targets/spawnerScript.h"
 
 namespace kb {
@@ -85,7 +85,7 @@ void GameController::GameOver() {
   // first end frame compares the stored best with itself and the next one offers the round's score.
   if (const Label* shown = hsText.get()) {
     const std::string text = shown->text;
-    if (parseScore(GamePreferences::getSave()) < parseScore(text)) {
+    if (scoreFromText(GamePreferences::getSave()) < scoreFromText(text)) {
       ProgressStore::setString("HighScore", text);
       GamePreferences::save(text);
     }

@@ -3,7 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/ProgressStore.h"
-#include "training/targets/ScoreText.h"
+#include "platform/store/ScoreText.h"
 
 namespace kb {
 
@@ -54,7 +54,7 @@ void TargetSpawner<Family>::makeMove(const std::string& trigger) {
 
 template <class Family>
 void TargetSpawner<Family>::addScore(int points) {
-  if (Label* label = myScore.get()) label->text = std::to_string(addScores(parseScore(label->text), points));
+  if (Label* label = myScore.get()) label->text = std::to_string(addScores(scoreFromText(label->text), points));
   removeKids();
   if constexpr (Family::kMarksScoreKey) ProgressStore::setInt("score", 100);
 }

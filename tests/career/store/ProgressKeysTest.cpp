@@ -4,7 +4,8 @@
 #include "career/CareerTestKit.h"
 #include "career/store/Data.h"
 #include "career/store/ProgressKeys.h"
-#include "career/store/ScoreText.h"
+#include "platform/store/ScoreText.h"
+#include "support/ScoreTextCases.h"
 
 namespace kb {
 namespace {
@@ -22,22 +23,14 @@ TEST(ProgressKeys, AreSpelledAsTheSavedGamesHaveThem) {
   EXPECT_EQ(keys::kScore, "score");
 }
 
-TEST(ScoreText, ReadsDecimalIntegersAndAnythingElseAsZero) {
-  struct Case {
-    const char* text;
-    std::int32_t value;
-  } cases[] = {
-      {"1000", 1000},      {"0", 0},           {"-25", -25},        {"+7", 7},
-      {" 42\n", 42},       {"007", 7},         {"2147483647", 2147483647},
-      {"", 0},             {"-", 0},           {"+", 0},            {"+-5", -5},
-      {"12abc", 0},        {"abc", 0},         {"1 000", 0},        {"1,000", 0},
-      {"12.5", 0},         {"0x10", 0},        {"2147483648", 0},   {"-2147483649", 0},
-      {"99999999999999999999", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(scoreFromText(c.text), c.value) << "'" << c.text << "'";
-}
-
 struct StoredScore : test::CareerTest {};
+
+TEST_F(StoredScore, ReadsEveryScoreTextByTheOneRule) {
+  for (const auto& c : test::kScoreTextCases) {
+    ProgressStore::setString("HighScore", c.text);
+    EXPECT_EQ(readStoredScore("HighScore"), c.value) << "'" << c.text << "'";
+  }
+}
 
 TEST_F(StoredScore, ReadsTextKeysAsScoresAndIntegerKeysAsTheyAre) {
   ProgressStore::setString("HighScore", "1500");

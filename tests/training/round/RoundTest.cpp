@@ -18,7 +18,8 @@
 #include "training/round/GameController.h"
 #include "training/round/HsText.h"
 #include "training/round/HsText2.h"
-#include "training/targets/ScoreText.h"
+#include "platform/store/ScoreText.h"
+#include "support/ScoreTextCases.h"
 #include "training/targets/pointButton.h"
 #include "training/targets/spawnerScript.h"
 
@@ -93,9 +94,9 @@ TEST_F(Round, WholeRoundAtSixtyFramesASecond) {
     if (!pressedThree && kids.size() == 3 && f == spawnFrames.back() + 1) {
       GameObject* middle = kids[1].get();
       auto* target = middle->getComponent<pointButton>();
-      const int before = parseScore(strikeScore->text);
+      const int before = scoreFromText(strikeScore->text);
       middle->getComponent<Button>()->click();
-      EXPECT_EQ(parseScore(strikeScore->text), before + target->point);
+      EXPECT_EQ(scoreFromText(strikeScore->text), before + target->point);
       EXPECT_EQ(fighter->recordedCalls().back(), "set:" + target->dance);
       t.step();
       ++f;
@@ -130,7 +131,7 @@ TEST_F(Round, WholeRoundAtSixtyFramesASecond) {
 
   // The first end frame compares the stored best with itself; the second stores the round's score.
   const std::string roundScore = strikeScore->text;
-  ASSERT_GT(parseScore(roundScore), 500) << "nine presses of at least 75 each";
+  ASSERT_GT(scoreFromText(roundScore), 500) << "nine presses of at least 75 each";
   EXPECT_EQ(ProgressStore::getString("0"), "500");
   EXPECT_EQ(best->text, roundScore);
   EXPECT_EQ(score->text, roundScore);
@@ -337,15 +338,17 @@ TEST_F(Round, ScoreMirrors) {
   EXPECT_EQ(ProgressStore::getString("HighScore"), "750") << "stored only at start";
 }
 
-TEST_F(Round, ScoreTextParsing) {
-  struct Case {
-    const char* text;
-    int value;
-  } cases[] = {{"0", 0},       {"1250", 1250},   {"-75", -75}, {" 42 ", 42},          {"+7", 7},
-               {"", 0},        {"abc", 0},       {"12abc", 0}, {"2147483648", 0},   {"1.5", 0},
-               {"+-3", 0},     {"2147483647", 2147483647}};
-  for (const auto& c : cases) EXPECT_EQ(parseScore(c.text), c.value) << '"' << c.text << '"';
-  EXPECT_EQ(addScores(2147483600, 500), 2147483647);
+TEST_F(Round, TheSpawnerAddsToItsLabelByTheOneScoreRule) {
+  Scene& s = load({});
+  auto* spawner = test::componentAt<spawnerScript>(s, "Targets");
+  for (const auto& c : test::kScoreTextCases) {
+    strikeScore->text = c.text;
+    spawner->addScore(0);
+    EXPECT_EQ(strikeScore->text, std::to_string(c.value)) << '"' << c.text << '"';
+  }
+  strikeScore->text = "2147483600";
+  spawner->addScore(500);
+  EXPECT_EQ(strikeScore->text, "2147483647") << "held at the 32-bit limit";
 }
 
 }  // namespace

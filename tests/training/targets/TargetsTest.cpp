@@ -12,7 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "training/TrainingFixture.h"
-#include "training/targets/ScoreText.h"
+#include "platform/store/ScoreText.h"
 #include "training/targets/pointButton.h"
 #include "training/targets/spawnerScript.h"
 
