@@ -6,11 +6,11 @@
 #include "platform/ads/AdsTypes.h"
 #include "platform/anim/AnimAssets.h"
 #include "platform/anim/AnimTypes.h"
-#include "platform/automation/ConsoleDemo.h"
+#include "platform/automation/AutomationTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
-#include "platform/core/SceneEvents.h"
-#include "platform/render/Camera.h"
+#include "platform/core/CoreTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "presentation/PresentationTypes.h"
 #include "services/ServicesTypes.h"
@@ -25,7 +25,7 @@ void registerAllTypes() {
   registerAnimTypes();
   registerAudioTypes();
   registerUiTypes();
-  registerServiceTypes();
+  registerPlatformServiceTypes();
   registerAutomationTypes();
   registerBoutTypes();
   registerMarkerTypes();

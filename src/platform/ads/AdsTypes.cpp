@@ -16,7 +16,7 @@
 
 namespace kb {
 
-void registerServiceTypes() {
+void registerPlatformServiceTypes() {
   auto& r = TypeRegistry::global();
   r.add<AdDisplay>("AdDisplay");
   r.add<LeaderboardDisplay>("LeaderboardDisplay");

@@ -23,6 +23,4 @@ void ConsoleDemo::SetText(const std::string& text) {
   if (Label* l = label.get()) l->text = text;
 }
 
-void registerAutomationTypes() { TypeRegistry::global().add<ConsoleDemo>("ConsoleDemo"); }
-
 }  // namespace kb

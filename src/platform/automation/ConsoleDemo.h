@@ -35,6 +35,4 @@ class ConsoleDemo : public Behaviour {
   }
 };
 
-void registerAutomationTypes();
-
 }  // namespace kb

@@ -1,3 +1,5 @@
+#include "platform/core/CoreTypes.h"
+
 #include "platform/core/SceneEvents.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -31,7 +31,4 @@ class SceneEvents : public Behaviour {
   }
 };
 
-// Registers the engine's own behaviours (SceneEvents).
-void registerCoreTypes();
-
 }  // namespace kb

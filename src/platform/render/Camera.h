@@ -85,6 +85,4 @@ class CameraFraming : public Behaviour {
   }
 };
 
-void registerRenderTypes();
-
 }  // namespace kb

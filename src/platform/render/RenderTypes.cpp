@@ -1,3 +1,5 @@
+#include "platform/render/RenderTypes.h"
+
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkinnedMesh.h"

@@ -288,7 +288,7 @@ TEST_F(AdsTest, ANetworkThatDrawsItsOwnAdsNeedsOnlyTheSeam) {
 }
 
 TEST_F(HouseAdsTest, AdDisplayShowsTheConsoleWhatIsOnScreen) {
-  registerServiceTypes();
+  registerPlatformServiceTypes();
   auto* display = t.scene().createObject("Ads")->addComponent<AdDisplay>();
   const TypeInfo* type = TypeRegistry::global().find("AdDisplay");
   ASSERT_NE(type, nullptr);

@@ -68,7 +68,7 @@ struct ReplayTest : ::testing::Test {
   void SetUp() override {
     registerAnimTypes();
     registerPhysicsTypes();
-    registerServiceTypes();
+    registerPlatformServiceTypes();
     test::TestEngine::reg<Walker>("Walker");
     test::TestEngine::reg<Thrower>("Thrower");
     installServiceSystems(t.engine());

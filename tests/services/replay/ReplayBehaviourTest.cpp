@@ -53,7 +53,7 @@ struct ReplayBehaviourTest : ::testing::Test {
   void SetUp() override {
     resetServiceState();
     registerAnimTypes();
-    registerServiceTypes();
+    registerPlatformServiceTypes();
     registerServicesTypes();
     installServiceSystems(t.engine());
     service = t.engine().system<ReplayService>();

@@ -1,0 +1,5 @@
+#pragma once
+namespace kb {
+// Registers the automation console's demo behaviour (ConsoleDemo).
+void registerAutomationTypes();
+}  // namespace kb

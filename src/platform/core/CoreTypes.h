@@ -1,0 +1,5 @@
+#pragma once
+namespace kb {
+// Registers the engine's own behaviours (SceneEvents).
+void registerCoreTypes();
+}  // namespace kb
