@@ -76,9 +76,12 @@ class FileBuild {
     errors_.push_back(LoadError{file, path, field, msg});
   }
 
-  // Builds OBJECT json under `parent`; returns the object (nullptr on a fatal error).
+  // Builds OBJECT json under `parent`; returns the object (nullptr on a fatal error). `ownPath`,
+  // when given, is the object's path in the scene being built (a prefab's root takes its
+  // instance's), so that errors anywhere inside an instance name the object the player's scene has.
   std::unique_ptr<GameObject> object(const Json& j, const std::string& file, const std::string& parentPath,
-                                     GameObject* localRoot, int prefabDepth, int treeDepth) {
+                                     GameObject* localRoot, int prefabDepth, int treeDepth,
+                                     const std::string& ownPath = "") {
     if (!j.is_object()) {
       error(file, parentPath, "", "an object must be a JSON object");
       return nullptr;
@@ -89,7 +92,7 @@ class FileBuild {
     }
     std::unique_ptr<GameObject> obj;
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    const std::string path = !ownPath.empty() ? ownPath : parentPath.empty() ? name : parentPath + "/" + name;
     if (j.contains("name") && !j["name"].is_string()) error(file, path, "name", "expected a text");
     GameObject* ownRoot = localRoot;
     if (j.contains("prefab")) {
@@ -157,7 +160,7 @@ class FileBuild {
       return nullptr;
     }
     const std::string pfile = where->string();
-    auto obj = object(*pj, pfile, "", nullptr, prefabDepth + 1, 0);
+    auto obj = object(*pj, pfile, "", nullptr, prefabDepth + 1, 0, path);
     return obj;
   }
 

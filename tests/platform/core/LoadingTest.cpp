@@ -153,6 +153,20 @@ TEST_F(Loading, ErrorsNameFileObjectPathAndFieldAndKeepTheRunningScene) {
   }
 }
 
+TEST_F(Loading, ErrorsInsideAPrefabInstanceNameTheInstancesObjectPath) {
+  Files f;
+  // The prefab's root has no name of its own: its instances are named by the scene.
+  f.write("prefabs/Fighter.json", R"({"components":[{"type":"Holder","target":"Nowhere"}],
+      "children":[{"name":"Fist","components":[{"type":"Holder","cout":1}]}]})");
+  f.write("scenes/Bad.json", R"({"objects":[{"name":"Ring","children":[{"name":"Player","prefab":"Fighter"}]}]})");
+  test::TestEngine t(f.catalogue());
+  std::string err;
+  EXPECT_FALSE(t.engine().loadNow("Bad", &err));
+  EXPECT_NE(err.find("Fighter.json: Ring/Player/Fist: Holder.cout: unknown field"), std::string::npos) << err;
+  EXPECT_NE(err.find("Fighter.json: Ring/Player: Holder.target: no object at path 'Nowhere'"), std::string::npos) << err;
+  EXPECT_EQ(err.find("GameObject"), std::string::npos) << err;
+}
+
 // A restarted bout builds its scene again without reading text again; a file changed on disk is
 // read again, so a designer's edit (or a broken one) is never hidden behind the kept document.
 TEST_F(Loading, FilesAreParsedOnceUntilTheyChangeOnDisk) {
