@@ -47,6 +47,15 @@ void button(UiBatch& b, const ScreenRect& r, const std::string& label, float k, 
   fitted(b, label, ScreenRect{r.x + 8 * k, r.y, r.w - 16 * k, r.h}, r.h * 0.45f, enabled ? kText : kDim, true, true);
 }
 
+// A full-screen ad's close or skip button: pressable once it may be used, else counting down the
+// whole seconds until it may ("Close in 2").
+void countdownButton(UiBatch& b, const ScreenRect& r, const std::string& label, bool ready, double secondsShown,
+                     float k) {
+  if (ready) return button(b, r, label, k, true);
+  const int left = static_cast<int>(std::ceil(HouseAdNetwork::kInterstitialClosableAfter - secondsShown));
+  button(b, r, label + " in " + std::to_string(left), k, false);
+}
+
 // The full-screen frame of an ad: a dim cover, a panel, its tag ("Ad", "Video") and headline.
 ScreenRect fullScreenAd(UiBatch& b, float W, float H, float k, const std::string& tag, const std::string& headline) {
   b.rect(0, 0, W, H, Color(0.03f, 0.04f, 0.06f, 0.96f));
@@ -158,11 +167,7 @@ void ServiceViews::drawInterstitial(UiBatch& b, float W, float H, float k) {
   if (!s.interstitial) return;
   const ScreenRect p = fullScreenAd(b, W, H, k, "Ad", s.interstitial->headline);
   closeButton_ = cornerButton(p, k);
-  if (s.closable) return button(b, closeButton_, "Close", k, true);
-  char wait[32];
-  std::snprintf(wait, sizeof wait, "Close in %d",
-                static_cast<int>(std::ceil(HouseAdNetwork::kInterstitialClosableAfter - s.interstitialSeconds)));
-  button(b, closeButton_, wait, k, false);
+  countdownButton(b, closeButton_, "Close", s.closable, s.interstitialSeconds, k);
 }
 
 // The game grants nothing for a watched video, so the video says so rather than promising a reward.
@@ -180,11 +185,7 @@ void ServiceViews::drawVideo(UiBatch& b, float W, float H, float k) {
                 static_cast<int>(std::ceil(std::max(0.0, length - s.videoSeconds))));
   fitted(b, left, ScreenRect{bx, by + 20 * k, bw, 30 * k}, 22 * k, kDim, false, true);
   skipButton_ = cornerButton(p, k);
-  if (s.skippable) return button(b, skipButton_, "Skip", k, true);
-  char wait[32];
-  std::snprintf(wait, sizeof wait, "Skip in %d",
-                static_cast<int>(std::ceil(HouseAdNetwork::kInterstitialClosableAfter - s.videoSeconds)));
-  button(b, skipButton_, wait, k, false);
+  countdownButton(b, skipButton_, "Skip", s.skippable, s.videoSeconds, k);
 }
 
 void ServiceViews::drawLeaderboard(UiBatch& b, float W, float H, float k) {
