@@ -79,67 +79,106 @@ class FileBuild {
   // Builds OBJECT json under `parent`; returns the object (nullptr on a fatal error). `ownPath`,
   // when given, is the object's path in the scene being built (a prefab's root takes its
   // instance's), so that errors anywhere inside an instance name the object the player's scene has.
+  //
+  // The steps, in order: check the JSON is an object we may build; name it and work out its path;
+  // start it (from its prefab, or empty); report fields the format does not know; apply its own
+  // fields (tag, active, transform); add its components; build its children; apply the "set"
+  // overrides of a prefab instance. Component field values wait for applyFields(), once every
+  // object of the file exists, so references may point anywhere in it.
   std::unique_ptr<GameObject> object(const Json& j, const std::string& file, const std::string& parentPath,
                                      GameObject* localRoot, int prefabDepth, int treeDepth,
                                      const std::string& ownPath = "") {
+    if (!buildable(j, file, parentPath, treeDepth)) return nullptr;
+    const std::string name = objectName(j);
+    const std::string path = !ownPath.empty() ? ownPath : parentPath.empty() ? name : parentPath + "/" + name;
+    if (j.contains("name") && !j["name"].is_string()) error(file, path, "name", "expected a text");
+    std::unique_ptr<GameObject> obj = start(j, name, file, path, prefabDepth);
+    if (!obj) return nullptr;
+    // What "~" means inside this object: the object itself when it is a prefab instance or stands
+    // at the top of a file, else the enclosing prefab's root.
+    GameObject* ownRoot = j.contains("prefab") || !localRoot ? obj.get() : localRoot;
+    obj->scene_ = scene_;
+    reportUnknownObjectFields(j, file, path);
+    applyObjectFields(*obj, j, file, path);
+    addComponents(*obj, j, file, path, ownRoot);
+    addChildren(*obj, j, file, path, ownRoot, prefabDepth, treeDepth);
+    applyOverrides(*obj, j, file, path);
+    return obj;
+  }
+
+  // An object entry must be a JSON object, no deeper than kMaxTreeDepth.
+  bool buildable(const Json& j, const std::string& file, const std::string& parentPath, int treeDepth) {
     if (!j.is_object()) {
       error(file, parentPath, "", "an object must be a JSON object");
-      return nullptr;
+      return false;
     }
     if (treeDepth > kMaxTreeDepth) {
       error(file, parentPath, "", "objects nested too deeply");
+      return false;
+    }
+    return true;
+  }
+
+  static std::string objectName(const Json& j) {
+    return j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+  }
+
+  // The new object: a copy of its prefab's tree (renamed when the entry names it), or an empty one.
+  std::unique_ptr<GameObject> start(const Json& j, const std::string& name, const std::string& file,
+                                    const std::string& path, int prefabDepth) {
+    if (!j.contains("prefab")) return std::make_unique<GameObject>(name);
+    if (!j["prefab"].is_string()) {
+      error(file, path, "prefab", "expected a prefab name");
       return nullptr;
     }
-    std::unique_ptr<GameObject> obj;
-    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
-    const std::string path = !ownPath.empty() ? ownPath : parentPath.empty() ? name : parentPath + "/" + name;
-    if (j.contains("name") && !j["name"].is_string()) error(file, path, "name", "expected a text");
-    GameObject* ownRoot = localRoot;
-    if (j.contains("prefab")) {
-      if (!j["prefab"].is_string()) {
-        error(file, path, "prefab", "expected a prefab name");
-        return nullptr;
-      }
-      const std::string prefab = j["prefab"].get<std::string>();
-      obj = prefabInstance(prefab, file, path, prefabDepth);
-      if (!obj) return nullptr;
-      ownRoot = obj.get();
-      if (j.contains("name")) obj->name = name;
-    } else {
-      obj = std::make_unique<GameObject>(name);
-      if (!localRoot) ownRoot = obj.get();
-    }
-    obj->scene_ = scene_;
+    auto obj = prefabInstance(j["prefab"].get<std::string>(), file, path, prefabDepth);
+    if (obj && j.contains("name")) obj->name = name;
+    return obj;
+  }
+
+  void reportUnknownObjectFields(const Json& j, const std::string& file, const std::string& path) {
+    static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "prefab",
+                                  "set", "components", "children", "comment", "generated"};
     for (auto it = j.begin(); it != j.end(); ++it) {
-      static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "prefab",
-                                    "set", "components", "children", "comment", "generated"};
       bool ok = false;
       for (const char* k : known) ok = ok || it.key() == k;
       if (!ok) error(file, path, it.key(), "unknown object field");
     }
-    applyObjectFields(*obj, j, file, path);
-    if (j.contains("components")) {
-      if (!j["components"].is_array())
-        error(file, path, "components", "expected a list of components");
-      else
-        for (const auto& cj : j["components"]) component(*obj, cj, file, path, ownRoot);
+  }
+
+  void addComponents(GameObject& obj, const Json& j, const std::string& file, const std::string& path,
+                     GameObject* ownRoot) {
+    if (!j.contains("components")) return;
+    if (!j["components"].is_array()) {
+      error(file, path, "components", "expected a list of components");
+      return;
     }
-    if (j.contains("children")) {
-      if (!j["children"].is_array()) {
-        error(file, path, "children", "expected a list of objects");
-      } else {
-        for (const auto& chj : j["children"]) {
-          auto child = object(chj, file, path, ownRoot, prefabDepth, treeDepth + 1);
-          if (child) {
-            child->parent_ = obj.get();
-            obj->children_.push_back(std::move(child));
-          }
-        }
-      }
+    for (const auto& cj : j["components"]) component(obj, cj, file, path, ownRoot);
+  }
+
+  void addChildren(GameObject& obj, const Json& j, const std::string& file, const std::string& path,
+                   GameObject* ownRoot, int prefabDepth, int treeDepth) {
+    if (!j.contains("children")) return;
+    if (!j["children"].is_array()) {
+      error(file, path, "children", "expected a list of objects");
+      return;
     }
-    if (j.contains("set") && !j.contains("prefab")) error(file, path, "set", "only a prefab instance can be overridden");
-    if (j.contains("prefab") && j.contains("set")) applySets(*obj, j["set"], file, path);
-    return obj;
+    for (const auto& chj : j["children"]) {
+      auto child = object(chj, file, path, ownRoot, prefabDepth, treeDepth + 1);
+      if (!child) continue;
+      child->parent_ = &obj;
+      obj.children_.push_back(std::move(child));
+    }
+  }
+
+  // "set": only a prefab instance may override what its prefab holds.
+  void applyOverrides(GameObject& obj, const Json& j, const std::string& file, const std::string& path) {
+    if (!j.contains("set")) return;
+    if (!j.contains("prefab")) {
+      error(file, path, "set", "only a prefab instance can be overridden");
+      return;
+    }
+    applySets(obj, j["set"], file, path);
   }
 
   std::unique_ptr<GameObject> prefabInstance(const std::string& prefab, const std::string& file, const std::string& path,
@@ -164,6 +203,7 @@ class FileBuild {
     return obj;
   }
 
+  // An object's own fields: "tag", "active" and the local transform (rotation in Euler degrees).
   void applyObjectFields(GameObject& o, const Json& j, const std::string& file, const std::string& path) {
     auto vec3 = [&](const char* key, Vec3& out) {
       if (!j.contains(key)) return;
@@ -194,6 +234,8 @@ class FileBuild {
     vec3("scale", o.transform().localScale);
   }
 
+  // Each "set" key names an object of the instance ("Arm/Hand", "" for the instance itself) and,
+  // after '#', one of its components: object fields apply now, component fields in pass 2.
   void applySets(GameObject& root, const Json& sets, const std::string& file, const std::string& path) {
     if (!sets.is_object()) {
       error(file, path, "set", "expected an object of overrides");
@@ -226,6 +268,7 @@ class FileBuild {
     }
   }
 
+  // Adds a component of a registered type now; its field values are kept for pass 2.
   void component(GameObject& o, const Json& cj, const std::string& file, const std::string& path,
                  GameObject* localRoot) {
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
@@ -253,27 +296,30 @@ class FileBuild {
         error(p.file, p.objectPath, info->name, "expected an object of field values");
         continue;
       }
-      for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
-        if (isNote(it.key())) continue;
-        const FieldInfo* f = info->field(it.key());
-        if (!f) {
-          error(p.file, p.objectPath, info->name + "." + it.key(), "unknown field");
-          continue;
-        }
-        if (f->isStatic) {
-          error(p.file, p.objectPath, info->name + "." + it.key(), "a process-wide field is not scene data");
-          continue;
-        }
-        try {
-          f->set(info->self(p.component), it.value(), refs);
-        } catch (const FieldError& e) {
-          error(p.file, p.objectPath, info->name + "." + it.key(), e.what());
-        } catch (const std::exception& e) {
-          error(p.file, p.objectPath, info->name + "." + it.key(), e.what());
-        }
-      }
+      for (auto it = p.fields.begin(); it != p.fields.end(); ++it)
+        if (!isNote(it.key())) setField(p, *info, it.key(), it.value(), refs);
     }
     pending_.clear();
+  }
+
+  // One field of a pending component; a fault is reported as "Type.field".
+  void setField(const PendingFields& p, const TypeInfo& info, const std::string& key, const Json& value,
+                RefContext& refs) {
+    const std::string where = info.name + "." + key;
+    const FieldInfo* f = info.field(key);
+    if (!f) {
+      error(p.file, p.objectPath, where, "unknown field");
+      return;
+    }
+    if (f->isStatic) {
+      error(p.file, p.objectPath, where, "a process-wide field is not scene data");
+      return;
+    }
+    try {
+      f->set(info.self(p.component), value, refs);
+    } catch (const std::exception& e) {
+      error(p.file, p.objectPath, where, e.what());
+    }
   }
 
   std::function<GameObject*(const std::string&)> templates_;
