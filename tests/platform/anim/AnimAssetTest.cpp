@@ -147,32 +147,35 @@ TEST_F(AnimAssetTest, SparksFlyOutAndFadeOverTheMainDuration) {
 namespace kb {
 namespace {
 
-// Each controller answers exactly the trigger names its characters' code fires, spelt as the code
-// spells them.
-TEST(OpponentControllers, AnswerExactlyTheirClassesTriggers) {
+// Each controller the game loads answers exactly the trigger names its characters' code fires,
+// spelt as the code spells them. The bout's opponents load the controllers the career generator
+// writes from the hand-written opponent files; of those, only the first kind answers "Idle": the
+// others keep choosing while they walk, so their walks drop the "Idle" that follows each step.
+TEST(GameControllers, AnswerExactlyTheTriggersTheirCharactersFire) {
   AnimAssets::clear();
   const Catalogue real(defaultAssetDir());
   struct Case {
     const char* controller;
     std::set<std::string> triggers;
   };
+  const std::set<std::string> player = {"Idle",  "back",   "forward",  "leftPivot", "rightPivot", "right", "left",
+                                        "LBlock", "block", "RBlock",   "jab",       "jabcross",   "uppercut", "hook",
+                                        "roundKick", "knee", "Reaction", "bodyHit", "knockedout"};
+  std::set<std::string> trainee = player;
+  trainee.insert({"combo", "curl"});  // the moves the training targets ask for
   const Case cases[] = {
-      {"fighter", {"Idle", "back", "forward", "leftPivot", "rightPivot", "right", "left", "LBlock", "block", "RBlock",
-                   "jab", "jabcross", "uppercut", "hook", "roundKick", "knee", "Reaction", "bodyHit", "knockedout"}},
-      {"opponent", {"forward", "Idle", "crosspunch", "HKick", "roundKick", "hook", "back", "Reaction", "headHit",
-                    "Stomach", "knockedout", "turn"}},
-      {"opponent2", {"forward", "Idle", "crosspunch", "HKick", "RKick", "Knee", "hook", "back", "headHit", "Stomach",
-                     "knockout", "turn"}},
-      {"opponent3", {"forward", "Idle", "crosspunch", "HKick", "RKick", "Knee", "hook", "back", "headhit", "stomach",
-                     "knockout"}},
-      {"opponent4", {"forward", "Idle", "crosspunch", "Rkick", "HKick", "Knee", "hook", "back", "headHit", "Stomach",
-                     "knockout", "turn", "win"}},
-      // The training fighter: the player's triggers and the moves the targets play.
-      {"trainee", {"Idle", "back", "forward", "leftPivot", "rightPivot", "right", "left", "LBlock", "block", "RBlock",
-                   "jab", "jabcross", "uppercut", "hook", "roundKick", "knee", "Reaction", "bodyHit", "knockedout",
-                   "combo", "curl"}},
+      {"fighter", player},
+      {"bout_opponent1", {"forward", "Idle", "crosspunch", "HKick", "roundKick", "hook", "back", "Reaction", "headHit",
+                          "Stomach", "knockedout", "turn"}},
+      {"bout_opponent2", {"forward", "crosspunch", "HKick", "RKick", "Knee", "hook", "back", "headHit", "Stomach",
+                          "knockout", "turn"}},
+      {"bout_opponent3", {"forward", "crosspunch", "HKick", "RKick", "Knee", "hook", "back", "headhit", "stomach",
+                          "knockout"}},
+      {"bout_opponent4", {"forward", "crosspunch", "Rkick", "HKick", "Knee", "hook", "back", "headHit", "Stomach",
+                          "knockout", "turn", "win"}},
+      {"training_fighter", trainee},
+      {"hero_knight", {"taunt", "flex"}},  // the training hall's taunt buttons
       {"entrance", {"ringWalk", "EnterRing", "RingWalk2"}},
-      {"taunter", {"taunt", "flex", "combo"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.controller);
