@@ -169,14 +169,25 @@ void PhysicsSystem::fixedStep(double dt) {
     }
   layers_.follow(rules);
   reconcile();
-  prepareBodies(dt);
-  world_->dynamics.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
-  writeBack();
+  // Colliders alone (a bout: the fighters are kinematic, their volumes triggers and solids moved by
+  // the pose) need no dynamics step: nothing integrates, nothing is solved, and the trigger tests
+  // below read the broadphase's pairs, which computeOverlappingPairs brings up to date. Skipping
+  // the step also spares the broadphase a second pass, which would move every volume that moved
+  // this step between its two trees and back.
+  if (bodiesInWorld()) {
+    prepareBodies(dt);
+    world_->dynamics.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+    writeBack();
+  }
   applyRootMotion();
   syncMovedBodyVolumes();
   world_->dynamics.computeOverlappingPairs();
   collectEntries();
   deliver();
+}
+
+bool PhysicsSystem::bodiesInWorld() const {
+  return std::any_of(bodies_.begin(), bodies_.end(), [](const auto& b) { return b.second->inWorld; });
 }
 
 void PhysicsSystem::reconcile() {

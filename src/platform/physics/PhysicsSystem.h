@@ -62,6 +62,7 @@ class PhysicsSystem : public EngineSystem {
 
  private:
   void reconcile();
+  bool bodiesInWorld() const;
   void reconcile(Volume& v, bool refilter);
   void reconcile(Body& b, bool refilter);
   void syncMovedBodyVolumes();
