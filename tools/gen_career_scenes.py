@@ -17,6 +17,7 @@ import os
 import sys
 
 import assetgen
+import knockdown_clip
 from rig_objects import bone_objects
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -944,6 +945,7 @@ def main():
     written = []
     for name, clip in opponent_clips().items():
         written.append(write("clips", name, clip))
+    written.append(write("clips", "fighter_knockdown", knockdown_clip.clip(rig)))
     for kind in KIND:
         written.append(write("controllers", "bout_opponent%d" % kind, opponent_controller(kind)))
     written.append(write("prefabs", "Fighter", fighter_prefab(rig)))
