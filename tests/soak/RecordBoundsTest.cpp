@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -41,12 +42,8 @@ TEST(RecordBounds, TheUndrainedAudioRecordKeepsTheNewestTail) {
 TEST(RecordBounds, WithNothingMixingTheMixerQueueStaysSmallAndTheLiveSoundsStay) {
   registerAudioTypes();
   test::TestEngine t;
-  AudioClip loop;
-  loop.name = "murmur";
-  loop.samples.assign(4410, 0.25f);  // 0.1 s of a steady level, looped
-  AudioClip tick;
-  tick.name = "tick";
-  tick.samples.assign(441, 0.5f);  // 10 ms
+  AudioClip loop("murmur", std::vector<float>(4410, 0.25f));  // 0.1 s of a steady level, looped
+  AudioClip tick("tick", std::vector<float>(441, 0.5f));        // 10 ms
   ClipLibrary lib;
   lib.add(loop);
   lib.add(tick);
@@ -75,7 +72,7 @@ TEST(RecordBounds, WithNothingMixingTheMixerQueueStaysSmallAndTheLiveSoundsStay)
   std::vector<float> out(64);
   audio->mix(out.data(), 64);
   EXPECT_EQ(audio->mixer().activeVoices(), 2);
-  EXPECT_FLOAT_EQ(out[0], 0.75f * Mixer::kHeadroom);
+  EXPECT_FLOAT_EQ(out[0], (AudioClip::stored(0.25f) + AudioClip::stored(0.5f)) * Mixer::kHeadroom);
 }
 
 TEST(RecordBounds, TheLogKeepsItsNewestLinesAndCountsEveryOne) {

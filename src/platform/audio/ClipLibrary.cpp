@@ -284,11 +284,7 @@ const Recipe kRecipes[] = {
 AudioClip make(std::size_t recipe, std::uint32_t seed) {
   // Each recipe draws from its own stream, so clips do not depend on which were made before.
   ClipSynth synth(seed * 2654435761u + static_cast<std::uint32_t>(recipe) * 40503u + 1u);
-  AudioClip c;
-  c.name = kRecipes[recipe].name;
-  c.samples = kRecipes[recipe].make(synth);
-  c.music = kRecipes[recipe].music;
-  return c;
+  return AudioClip(kRecipes[recipe].name, kRecipes[recipe].make(synth), kRecipes[recipe].music);
 }
 
 }  // namespace

@@ -127,8 +127,9 @@ void Mixer::mix(float* out, int frames) {
   const float effectsGain = effects_.load() * master * kHeadroom;
   const std::size_t n = static_cast<std::size_t>(frames);
   for (auto& v : voices_) {
-    const float g = v.volume * (v.bus == Bus::Music ? musicGain : effectsGain);
-    const std::vector<float>& s = v.clip->samples;
+    // The clip's 16-bit steps are scaled to -1..1 within the voice's gain.
+    const float g = v.volume * (v.bus == Bus::Music ? musicGain : effectsGain) * AudioClip::kStep;
+    const std::vector<std::int16_t>& s = v.clip->pcm;
     std::size_t i = 0;
     if (v.delay > 0) {
       const std::size_t wait = static_cast<std::size_t>(std::min<std::uint64_t>(v.delay, n));
@@ -141,8 +142,8 @@ void Mixer::mix(float* out, int frames) {
         v.position = 0;
       }
       const std::size_t run = std::min(n - i, s.size() - v.position);
-      const float* src = s.data() + v.position;
-      for (std::size_t k = 0; k < run; ++k) out[i + k] += src[k] * g;
+      const std::int16_t* src = s.data() + v.position;
+      for (std::size_t k = 0; k < run; ++k) out[i + k] += static_cast<float>(src[k]) * g;
       i += run;
       v.position += run;
     }
@@ -150,8 +151,8 @@ void Mixer::mix(float* out, int frames) {
   // A voice is done once its clip has played out (a looping one never is).
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                [](const Voice& v) {
-                                 return v.delay == 0 && (v.clip->samples.empty() ||
-                                                         (!v.loop && v.position >= v.clip->samples.size()));
+                                 return v.delay == 0 && (v.clip->pcm.empty() ||
+                                                         (!v.loop && v.position >= v.clip->pcm.size()));
                                }),
                 voices_.end());
   limiter_.process(out, frames);

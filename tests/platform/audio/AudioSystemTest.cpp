@@ -22,12 +22,13 @@ namespace {
 // The mix takes every voice down by the master's headroom.
 constexpr float kH = Mixer::kHeadroom;
 
+// The ramp's k-th sample (from 0) as the clip keeps it.
+float at(int k) { return AudioClip::stored(0.001f * static_cast<float>(k + 1)); }
+
 AudioClip ramp(const std::string& name, std::size_t length, bool music = false) {
-  AudioClip c;
-  c.name = name;
-  c.music = music;
-  for (std::size_t i = 0; i < length; ++i) c.samples.push_back(0.001f * static_cast<float>(i + 1));
-  return c;
+  std::vector<float> samples;
+  for (std::size_t i = 0; i < length; ++i) samples.push_back(0.001f * static_cast<float>(i + 1));
+  return AudioClip(name, samples, music);
 }
 
 class AudioSystemTest : public ::testing::Test {
@@ -74,7 +75,7 @@ TEST_F(AudioSystemTest, DelayedPlayStartsExactlyThatManySamplesLate) {
       out.insert(out.end(), b.begin(), b.end());
     }
     ASSERT_EQ(firstSound(out), static_cast<int>(delay));
-    for (int k = 0; k < 600; ++k) ASSERT_FLOAT_EQ(out[delay + k], kH * 0.001f * (k + 1)) << "clip sample " << k;
+    for (int k = 0; k < 600; ++k) ASSERT_FLOAT_EQ(out[delay + k], kH * at(k)) << "clip sample " << k;
     EXPECT_EQ(out[delay + 600], 0.0f);  // and nothing after the clip
   }
 }
@@ -82,11 +83,11 @@ TEST_F(AudioSystemTest, DelayedPlayStartsExactlyThatManySamplesLate) {
 TEST_F(AudioSystemTest, PlayWhilePlayingRestartsFromTheBeginning) {
   src->play();
   auto first = mix(100);
-  EXPECT_FLOAT_EQ(first[99], kH * 0.1f);
+  EXPECT_FLOAT_EQ(first[99], kH * at(99));
   src->play();
   auto second = mix(100);
-  EXPECT_FLOAT_EQ(second[0], kH * 0.001f);  // the clip's first sample again, and only one voice
-  EXPECT_FLOAT_EQ(second[99], kH * 0.1f);
+  EXPECT_FLOAT_EQ(second[0], kH * at(0));  // the clip's first sample again, and only one voice
+  EXPECT_FLOAT_EQ(second[99], kH * at(99));
   EXPECT_TRUE(src->isPlaying());
   auto ev = audio->takeEvents();
   ASSERT_EQ(ev.size(), 2u);
@@ -156,13 +157,13 @@ TEST_F(AudioSystemTest, VoicesSumWithTheirVolumesAndBuses) {
   src->play();
   music->play(10);
   auto out = mix(20);
-  EXPECT_FLOAT_EQ(out[5], kH * 0.006f * 0.8f);
-  EXPECT_FLOAT_EQ(out[15], kH * (0.016f * 0.8f + 0.006f * 0.5f * 0.5f * 0.8f));
+  EXPECT_FLOAT_EQ(out[5], kH * at(5) * 0.8f);
+  EXPECT_FLOAT_EQ(out[15], kH * (at(15) * 0.8f + at(5) * 0.5f * 0.5f * 0.8f));
 
   src->volume = 0.0f;  // reaches the mixer in the next animation phase
   t.step();
   out = mix(1);
-  EXPECT_FLOAT_EQ(out[0], kH * 0.011f * 0.5f * 0.5f * 0.8f);
+  EXPECT_FLOAT_EQ(out[0], kH * at(10) * 0.5f * 0.5f * 0.8f);
 }
 
 TEST_F(AudioSystemTest, HidingOrDestroyingTheObjectStopsItsSound) {
@@ -200,7 +201,7 @@ TEST_F(AudioSystemTest, PlayOnAwakeStartsOncePerShowing) {
 
 TEST_F(AudioSystemTest, ClipAtAPointPlaysOnceAndUnknownClipsAreSilent) {
   AudioSource::playClipAtPoint("short", Vec3(1, 2, 3), 1.0f);
-  EXPECT_FLOAT_EQ(mix(4410)[0], kH * 0.001f);
+  EXPECT_FLOAT_EQ(mix(4410)[0], kH * at(0));
   t.run(0.2);
   auto ev = audio->takeEvents();
   ASSERT_EQ(ev.size(), 2u);

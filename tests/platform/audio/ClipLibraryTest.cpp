@@ -17,10 +17,7 @@ TEST(ClipLibrary, EveryRoleIsSynthesisedWithinRange) {
     ASSERT_NE(c, nullptr);
     ASSERT_GT(c->length(), 100u);
     float peak = 0.0f;
-    for (float s : c->samples) {
-      ASSERT_TRUE(std::isfinite(s));
-      peak = std::max(peak, std::fabs(s));
-    }
+    for (std::size_t i = 0; i < c->length(); ++i) peak = std::max(peak, std::fabs(c->sample(i)));
     EXPECT_LE(peak, 1.0f);
     EXPECT_GT(peak, 0.1f);  // audible, not silence
   }
@@ -30,12 +27,12 @@ TEST(ClipLibrary, EveryRoleIsSynthesisedWithinRange) {
 
 TEST(ClipLibrary, SameSeedSameSamplesOtherSeedOtherNoise) {
   ClipLibrary a = ClipLibrary::synthesise(7), b = ClipLibrary::synthesise(7), c = ClipLibrary::synthesise(8);
-  for (const auto& name : a.names()) EXPECT_EQ(a.find(name)->samples, b.find(name)->samples) << name;
-  EXPECT_NE(a.find("punch")->samples, c.find("punch")->samples);
+  for (const auto& name : a.names()) EXPECT_EQ(a.find(name)->pcm, b.find(name)->pcm) << name;
+  EXPECT_NE(a.find("punch")->pcm, c.find("punch")->pcm);
   // Made on first use, a clip has the same samples as made up front.
   ClipLibrary lazy = ClipLibrary::recipes(7);
   EXPECT_EQ(lazy.names(), a.names());
-  EXPECT_EQ(lazy.find("bell")->samples, a.find("bell")->samples);
+  EXPECT_EQ(lazy.find("bell")->pcm, a.find("bell")->pcm);
   EXPECT_EQ(lazy.find("nothing"), nullptr);
 }
 
@@ -45,10 +42,10 @@ TEST(ClipLibrary, MadeAheadOnAThreadTheSameAsInPlace) {
   ClipLibrary a = ClipLibrary::synthesise(7);
   ClipLibrary ahead = ClipLibrary::recipes(7);
   ahead.prepareAllInBackground();
-  EXPECT_EQ(ahead.find("boutMusic")->samples, a.find("boutMusic")->samples);
+  EXPECT_EQ(ahead.find("boutMusic")->pcm, a.find("boutMusic")->pcm);
   ClipLibrary moved = std::move(ahead);
   EXPECT_TRUE(moved.allMade());
-  for (const auto& name : a.names()) EXPECT_EQ(moved.find(name)->samples, a.find(name)->samples) << name;
+  for (const auto& name : a.names()) EXPECT_EQ(moved.find(name)->pcm, a.find(name)->pcm) << name;
   ClipLibrary some = ClipLibrary::recipes(7);
   some.prepare({"bell", "not a clip", "Ring/Referee"});
   EXPECT_TRUE(some.made("bell"));

@@ -13,11 +13,10 @@ namespace kb {
 namespace {
 
 std::shared_ptr<const AudioClip> tone(float amplitude, std::size_t length) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = "tone";
+  std::vector<float> samples;
   for (std::size_t i = 0; i < length; ++i)
-    c->samples.push_back(amplitude * static_cast<float>(std::sin(0.05 * static_cast<double>(i))));
-  return c;
+    samples.push_back(amplitude * static_cast<float>(std::sin(0.05 * static_cast<double>(i))));
+  return std::make_shared<AudioClip>("tone", samples);
 }
 
 float peak(const std::vector<float>& b) {
