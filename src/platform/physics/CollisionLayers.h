@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "platform/physics/PhysicsMember.h"
 
 namespace kb {
 
-class PhysicsSystem;
-
-class CollisionLayers : public Component {
+class CollisionLayers : public PhysicsMember {
  public:
   ~CollisionLayers() override;
 
@@ -36,10 +34,6 @@ class CollisionLayers : public Component {
 
   void attached() override;
   void detached() override;
-
- private:
-  friend class PhysicsSystem;
-  PhysicsSystem* system_ = nullptr;
 };
 
 }  // namespace kb

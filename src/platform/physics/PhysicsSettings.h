@@ -5,14 +5,12 @@
 // meet objects on the same canvas, where they sit by their transforms (anchors are layout the
 // physics does not apply: volumes that must meet share a parent or an anchor). The first
 // PhysicsSettings in the scene holds; without one the defaults below do.
-#include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/PhysicsMember.h"
 
 namespace kb {
 
-class PhysicsSystem;
-
-class PhysicsSettings : public Component {
+class PhysicsSettings : public PhysicsMember {
  public:
   ~PhysicsSettings() override;
 
@@ -26,10 +24,6 @@ class PhysicsSettings : public Component {
 
   void attached() override;
   void detached() override;
-
- private:
-  friend class PhysicsSystem;
-  PhysicsSystem* system_ = nullptr;
 };
 
 }  // namespace kb
