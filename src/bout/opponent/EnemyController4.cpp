@@ -8,9 +8,7 @@ Handle<EnemyController4> EnemyController4::instance;
 // The limits 2.0 and 1.5 are float constants compared in float; the others are double constants
 // against the distance widened to double.
 void EnemyController4::update() {
-  const float d = opponent::measure(transform(), playerTransform, direction);
-  opponent::turnToward(transform(), direction, 0.3f);
-  bout::logNumber(d);
+  const float d = facePlayer(0.3f);
 
   if (band("forward", d > 3.4)) invoke("StartWalking", 0.1);
   band("crosspunch", 2.0f < d && d < 2.2);

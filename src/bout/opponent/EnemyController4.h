@@ -23,8 +23,7 @@ class EnemyController4 : public OpponentBase<EnemyController4> {
 
   template <class R>
   static void reflect(R& r) {
-    reflectFields(r);
-    reflectOps(r);
+    OpponentBase::reflect(r);
     r.op("DestroyEndGame2", &EnemyController4::DestroyEndGame2);
   }
 };

@@ -10,7 +10,8 @@
 //
 // The fields every kind has live here, in the order the scene files and the console know them;
 // `reflectFields` lists them in that order with the kind's statics and own fields in their places,
-// and `reflectOps` names the published operations.
+// and `reflectOps` names the published operations; `reflect` is both, for a kind without
+// operations of its own. `facePlayer` is the start of every kind's per-frame choice.
 #include "bout/SceneRefs.h"
 #include "bout/opponent/OpponentMoves.h"
 #include "bout/referee/GameContollers.h"
@@ -91,6 +92,14 @@ class OpponentBase : public Behaviour {
   Handle<GameObject> BgMusic2;
   Handle<GameObject> enemyOff;
   Handle<GameObject> LevelComplete;
+
+  // A kind's reflection: its fields and the shared operations it publishes. A kind with operations
+  // of its own declares a `reflect` of its own that calls this one and adds them.
+  template <class R>
+  static void reflect(R& r) {
+    reflectFields(r);
+    reflectOps(r);
+  }
 
   // The first live opponent of a kind keeps its claim.
   void awake() override {
@@ -188,6 +197,15 @@ class OpponentBase : public Behaviour {
     else
       bout::clearTrigger(anim(), trigger);
     return on;
+  }
+
+  // What a kind that chooses by distance does first in a frame: turn toward the player by
+  // `turnRate` of the way, log the level distance to the player and answer it.
+  float facePlayer(float turnRate) {
+    const float d = opponent::measure(transform(), playerTransform, direction);
+    opponent::turnToward(transform(), direction, turnRate);
+    bout::logNumber(d);
+    return d;
   }
 
   // The fields in the game's order, the kind's statics and own fields among them.

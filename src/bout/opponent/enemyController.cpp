@@ -27,9 +27,7 @@ void enemyController::update() {
   // Walks in again a second after every active frame; nothing pending is ever cancelled.
   invoke("MovingNow", 1.0);
 
-  const float d = opponent::measure(transform(), playerTransform, direction);
-  opponent::turnToward(transform(), direction, 0.7f);
-  bout::logNumber(d);
+  const float d = facePlayer(0.7f);
 
   if (d > 3.4) {
     setTrigger(anim2, "forward");

@@ -46,8 +46,7 @@ class enemyController : public OpponentBase<enemyController> {
 
   template <class R>
   static void reflect(R& r) {
-    reflectFields(r);
-    reflectOps(r);
+    OpponentBase::reflect(r);
     r.op("WalkBack", &enemyController::WalkBack);
   }
 

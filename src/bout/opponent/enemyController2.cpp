@@ -9,9 +9,7 @@ Handle<enemyController2> enemyController2::instance;
 // against the distance widened to double.
 void enemyController2::update() {
   invoke("MovingNow", 10.0);
-  const float d = opponent::measure(transform(), playerTransform, direction);
-  opponent::turnToward(transform(), direction, 0.3f);
-  bout::logNumber(d);
+  const float d = facePlayer(0.3f);
 
   if (band("forward", d > 3.4)) invoke("StartWalking", 0.1);
   band("crosspunch", 2.0f < d && d < 2.2);

@@ -19,12 +19,6 @@ class enemyController2 : public OpponentBase<enemyController2> {
   };
 
   void update() override;
-
-  template <class R>
-  static void reflect(R& r) {
-    reflectFields(r);
-    reflectOps(r);
-  }
 };
 
 }  // namespace kb

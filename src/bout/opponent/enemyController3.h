@@ -20,12 +20,6 @@ class enemyController3 : public OpponentBase<enemyController3> {
   };
 
   void update() override;
-
-  template <class R>
-  static void reflect(R& r) {
-    reflectFields(r);
-    reflectOps(r);
-  }
 };
 
 }  // namespace kb
