@@ -75,6 +75,19 @@ struct Match {
     p.f->react();
     rec.sample();
   }
+  void opponentDownAt(double time) {
+    at(time);
+    opponentDown();
+  }
+  void playerDownAt(double time) {
+    at(time);
+    playerDown();
+  }
+  // The opponent down at 1 s, the player at `time`: one point each.
+  void oneAllAt(double time) {
+    opponentDownAt(1.0);
+    playerDownAt(time);
+  }
   Events events() const { return sorted(rec.events()); }
 };
 
@@ -95,6 +108,31 @@ Events firstKnockdown(double t0, const char* point, bool opponentWasDown) {
   return e;
 }
 
+// The player's knockdown at t0 that levels the bout at one point each.
+Events levellingKnockdown(double t0) {
+  return {{t0, "P2 shown"},     {t0, "PM3 shown"},        {t0, "score 1-1"},       {t0, "colliders off"},
+          {t0 + 2, "replay"},   {t0 + 2, "pause hidden"}, {t0 + 2, "ready2 plays"}, {t0 + 8, "pause shown"},
+          {t0 + 10.5, "colliders on"}};
+}
+
+// The opponent's deciding knockdown at t0: the scores go back to 0-0 at once, the point markers go
+// with the replay, then the win.
+Events winningKnockdown(double t0) {
+  return {{t0, "P1 shown"},           {t0, "score 0-0"},           {t0 + 1.5, "P0 hidden"},
+          {t0 + 1.5, "P1 hidden"},    {t0 + 1.5, "replay"},        {t0 + 3, "youWin plays"},
+          {t0 + 3, "won panel shown"}, {t0 + 3, "throwPunchMute hidden"}};
+}
+
+// The player's deciding knockdown at t0, leaving the opponent two points to the player's `mine`.
+Events losingKnockdown(double t0, int mine, double panelAt) {
+  return {{t0, "P3 shown"},
+          {t0, "score " + std::to_string(mine) + "-2"},
+          {t0, "colliders off"},
+          {panelAt, "lost panel shown"},
+          {t0 + 4.9, "youlose plays"},
+          {t0 + 4.9, "throwPunchMute hidden"}};
+}
+
 Events join(std::initializer_list<Events> parts) {
   Events out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -103,25 +141,14 @@ Events join(std::initializer_list<Events> parts) {
 
 TEST(RefereeBout, WonTwoToNothing) {
   Match m;
-  m.at(1.0);
-  m.opponentDown();
-  m.at(12.0);
-  m.opponentDown();
+  m.opponentDownAt(1.0);
+  m.opponentDownAt(12.0);
   // Scores read 0-0 at once, before anything of the win shows.
   EXPECT_EQ(GameContollers::playerScore, 0);
   EXPECT_EQ(m.ref.g->enemyScore, 0);
   EXPECT_TRUE(m.ref.points[0]->activeSelf() && m.ref.points[1]->activeSelf());
   m.at(20.0);
-  EXPECT_EQ(m.events(), join({firstKnockdown(1.0, "P0", true),
-                              {{12, "P1 shown"},
-                               {12, "PM2 shown"},
-                               {12, "score 0-0"},
-                               {13.5, "P0 hidden"},
-                               {13.5, "P1 hidden"},
-                               {13.5, "replay"},
-                               {15, "youWin plays"},
-                               {15, "won panel shown"},
-                               {15, "throwPunchMute hidden"}}}))
+  EXPECT_EQ(m.events(), join({firstKnockdown(1.0, "P0", true), winningKnockdown(12), {{12, "PM2 shown"}}}))
       << m.rec.dump();
   for (GameObject* music : m.p.music) EXPECT_FALSE(music->activeSelf());
   EXPECT_TRUE(GameContollers::allowMovement);
@@ -129,50 +156,20 @@ TEST(RefereeBout, WonTwoToNothing) {
 
 TEST(RefereeBout, WonTwoToOne) {
   Match m;
-  m.at(1.0);
-  m.opponentDown();
-  m.at(12.0);
-  m.playerDown();
-  m.at(24.0);
-  m.opponentDown();
+  m.oneAllAt(12.0);
+  m.opponentDownAt(24.0);
   m.at(30.0);
-  EXPECT_EQ(m.events(), join({firstKnockdown(1.0, "P0", true),
-                              {{12, "P2 shown"},
-                               {12, "PM3 shown"},
-                               {12, "score 1-1"},
-                               {12, "colliders off"},
-                               {14, "replay"},
-                               {14, "pause hidden"},
-                               {14, "ready2 plays"},
-                               {20, "pause shown"},
-                               {22.5, "colliders on"},
-                               {24, "P1 shown"},
-                               {24, "score 0-0"},
-                               {25.5, "P0 hidden"},
-                               {25.5, "P1 hidden"},
-                               {25.5, "P2 hidden"},
-                               {25.5, "replay"},
-                               {27, "youWin plays"},
-                               {27, "won panel shown"},
-                               {27, "throwPunchMute hidden"}}}))
+  EXPECT_EQ(m.events(), join({firstKnockdown(1.0, "P0", true), levellingKnockdown(12), winningKnockdown(24),
+                              {{25.5, "P2 hidden"}}}))
       << m.rec.dump();
 }
 
 TEST(RefereeBout, LostNothingToTwo) {
   Match m;
-  m.at(1.0);
-  m.playerDown();
-  m.at(12.0);
-  m.playerDown();
+  m.playerDownAt(1.0);
+  m.playerDownAt(12.0);
   m.at(25.0);
-  EXPECT_EQ(m.events(), join({firstKnockdown(1.0, "P2", false),
-                              {{12, "P3 shown"},
-                               {12, "score 0-2"},
-                               {12, "colliders off"},
-                               {16.9, "lost panel shown"},
-                               {16.9, "youlose plays"},
-                               {16.9, "throwPunchMute hidden"}}}))
-      << m.rec.dump();
+  EXPECT_EQ(m.events(), join({firstKnockdown(1.0, "P2", false), losingKnockdown(12, 0, 16.9)})) << m.rec.dump();
   EXPECT_FALSE(m.o.enemyOff->activeSelf());
   for (GameObject* music : m.o.music) EXPECT_FALSE(music->activeSelf());
   EXPECT_FALSE(m.ref.hit1->activeSelf());
@@ -182,42 +179,19 @@ TEST(RefereeBout, LostNothingToTwo) {
 
 TEST(RefereeBout, LostOneToTwo) {
   Match m;
-  m.at(1.0);
-  m.opponentDown();
-  m.at(12.0);
-  m.playerDown();
-  m.at(24.0);
-  m.playerDown();
+  m.oneAllAt(12.0);
+  m.playerDownAt(24.0);
   m.at(35.0);
-  EXPECT_EQ(m.events(), join({firstKnockdown(1.0, "P0", true),
-                              {{12, "P2 shown"},
-                               {12, "PM3 shown"},
-                               {12, "score 1-1"},
-                               {12, "colliders off"},
-                               {14, "replay"},
-                               {14, "pause hidden"},
-                               {14, "ready2 plays"},
-                               {20, "pause shown"},
-                               {22.5, "colliders on"},
-                               {24, "P3 shown"},
-                               {24, "score 1-2"},
-                               {24, "colliders off"},
-                               {28.9, "lost panel shown"},
-                               {28.9, "youlose plays"},
-                               {28.9, "PM3 hidden"},
-                               {28.9, "throwPunchMute hidden"}}}))
+  EXPECT_EQ(m.events(), join({firstKnockdown(1.0, "P0", true), levellingKnockdown(12), losingKnockdown(24, 1, 28.9),
+                              {{28.9, "PM3 hidden"}}}))
       << m.rec.dump();
 }
 
 // Retry after a lost bout hides every point marker, the opponent's second among them.
 TEST(RefereeBout, RetryAfterALostBoutHidesAllFourPointMarkers) {
   Match m;
-  m.at(1.0);
-  m.opponentDown();
-  m.at(12.0);
-  m.playerDown();
-  m.at(24.0);
-  m.playerDown();
+  m.oneAllAt(12.0);
+  m.playerDownAt(24.0);
   m.at(30.0);
   ASSERT_TRUE(m.ref.points[3]->activeSelf());
   m.ref.g->doReset();
@@ -227,10 +201,8 @@ TEST(RefereeBout, RetryAfterALostBoutHidesAllFourPointMarkers) {
 
 TEST(RefereeBout, TwoKnockdownsUnderTwoSecondsApartBothReplayAndBothResetHealth) {
   Match m;
-  m.at(1.0);
-  m.opponentDown();
-  m.at(2.0);
-  m.playerDown();  // while movement is still frozen
+  m.opponentDownAt(1.0);
+  m.playerDownAt(2.0);  // while movement is still frozen
   m.at(3.5);
   m.o.k->enemyReact();  // between the two resets
   m.rec.sample();
@@ -261,10 +233,8 @@ TEST(RefereeBout, TwoKnockdownsUnderTwoSecondsApartBothReplayAndBothResetHealth)
 // schedule nothing, whichever side goes down.
 TEST(RefereeBout, AKnockdownAfterALostBoutShowsAndSchedulesNothing) {
   Match m;
-  m.at(1.0);
-  m.playerDown();
-  m.at(12.0);
-  m.playerDown();
+  m.playerDownAt(1.0);
+  m.playerDownAt(12.0);
   m.at(20.0);
   const std::size_t calls = m.t.engine().scheduler().pending();
   const std::size_t sequences = m.t.engine().routineCount();
@@ -286,12 +256,8 @@ TEST(RefereeBout, AKnockdownAfterALostBoutShowsAndSchedulesNothing) {
 // new bout, not the second of the lost one.
 TEST(RefereeBout, APointIsNotCarriedIntoTheNextScene) {
   Match m;
-  m.at(1.0);
-  m.opponentDown();
-  m.at(12.0);
-  m.playerDown();
-  m.at(24.0);
-  m.playerDown();  // lost one to two
+  m.oneAllAt(12.0);
+  m.playerDownAt(24.0);  // lost one to two
   m.at(30.0);
   ASSERT_EQ(GameContollers::playerScore, 1);
   m.build("Match2");
@@ -299,8 +265,7 @@ TEST(RefereeBout, APointIsNotCarriedIntoTheNextScene) {
   EXPECT_EQ(GameContollers::round, 0);
   EXPECT_TRUE(GameContollers::allowMovement);
   EXPECT_EQ(m.ref.g->enemyScore, 0);
-  m.at(31.0);
-  m.opponentDown();
+  m.opponentDownAt(31.0);
   m.at(36.0);
   const Events e = m.events();
   EXPECT_NE(std::find(e.begin(), e.end(), Recorder::Event{31, "P0 shown"}), e.end()) << m.rec.dump();
@@ -315,8 +280,7 @@ TEST(RefereeBout, APlainResetBetweenScenesStartsTheBoutAfresh) {
   m.at(1.0);
   m.ref.g->doReset();
   EXPECT_EQ(GameContollers::playerScore, 0);
-  m.at(2.0);
-  m.opponentDown();
+  m.opponentDownAt(2.0);
   m.at(5.5);
   const Events e = m.events();
   EXPECT_NE(std::find(e.begin(), e.end(), Recorder::Event{2, "P0 shown"}), e.end()) << m.rec.dump();
@@ -331,23 +295,14 @@ template <class Kind>
 void loseAgainst(double panelAt, const char* kindName) {
   SCOPED_TRACE(kindName);
   Match<Kind> m;
-  m.at(1.0);
-  m.playerDown();
+  m.playerDownAt(1.0);
   m.at(2.5);
   m.o.k->enemyReact();
   m.rec.sample();
-  m.at(12.0);
-  m.playerDown();
+  m.playerDownAt(12.0);
   m.at(20.0);
-  EXPECT_EQ(m.events(), join({firstKnockdown(1.0, "P2", false),
-                              {{2.5, "enemyHealth 96"},
-                               {3, "enemyHealth 100"},
-                               {12, "P3 shown"},
-                               {12, "score 0-2"},
-                               {12, "colliders off"},
-                               {panelAt, "lost panel shown"},
-                               {16.9, "youlose plays"},
-                               {16.9, "throwPunchMute hidden"}}}))
+  EXPECT_EQ(m.events(), join({firstKnockdown(1.0, "P2", false), losingKnockdown(12, 0, panelAt),
+                              {{2.5, "enemyHealth 96"}, {3, "enemyHealth 100"}}}))
       << m.rec.dump();
   EXPECT_FALSE(m.ref.hit1->activeSelf());
 }
@@ -362,8 +317,7 @@ TEST(RefereeBout, EachOpponentKindAloneInItsScene) {
 TEST(RefereeBout, OnlyTheFirstKindIsSentBack) {
   {
     Match<enemyController> m;
-    m.at(1.0);
-    m.playerDown();
+    m.playerDownAt(1.0);
     EXPECT_TRUE(m.o.anim->isTriggerSet("back"));
   }
   Match<EnemyController4> m;
@@ -380,8 +334,7 @@ TEST(RefereeBout, ReplayRequestsReachTheConnectedService) {
   Match m;
   std::vector<double> served;
   ReplayRequests::hook = [&served](double) { served.push_back(Time::time()); };
-  m.at(1.0);
-  m.opponentDown();
+  m.opponentDownAt(1.0);
   m.at(4.0);
   ASSERT_EQ(served.size(), 1u);
   EXPECT_NEAR(served[0], 3.0, 1e-6);
