@@ -50,14 +50,19 @@ const Hold kHolds[] = {
      }},
 };
 
+// Into the first corridor, where holding `h` walks the fighter.
+void walkInTheCorridor(HeldAcrossScenes& p, const Hold& h) {
+  test::resetBoutStatics();
+  p.load("Level1");
+  h.press(p, true);
+  p.frames(2);
+  ASSERT_TRUE(fighterController::forward);
+}
+
 TEST_F(HeldAcrossScenes, StillDownItWalksOnInTheNextScenesThroughAndLettingGoStops) {
   for (const Hold& h : kHolds) {
     SCOPED_TRACE(h.what);
-    test::resetBoutStatics();
-    load("Level1");
-    h.press(*this, true);
-    frames(2);
-    ASSERT_TRUE(fighterController::forward);
+    ASSERT_NO_FATAL_FAILURE(walkInTheCorridor(*this, h));
     // The ring walk has no controls: the flag goes down with the corridor's control.
     change("enterRing");
     EXPECT_FALSE(fighterController::forward);
@@ -75,11 +80,7 @@ TEST_F(HeldAcrossScenes, StillDownItWalksOnInTheNextScenesThroughAndLettingGoSto
 TEST_F(HeldAcrossScenes, LetGoAsTheSceneChangesNothingWalksByItself) {
   for (const Hold& h : kHolds) {
     SCOPED_TRACE(h.what);
-    test::resetBoutStatics();
-    load("Level1");
-    h.press(*this, true);
-    frames(2);
-    ASSERT_TRUE(fighterController::forward);
+    ASSERT_NO_FATAL_FAILURE(walkInTheCorridor(*this, h));
     engine->requestLoad("Match1");
     h.press(*this, false);  // let go in the frame the corridor gives way
     frames(3);

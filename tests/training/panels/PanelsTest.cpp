@@ -19,18 +19,25 @@ namespace fs = std::filesystem;
 
 struct Panels : ::testing::Test {
   void SetUp() override { test::registerForTraining(); }
+  // The hub's warm-up: the intro shown, the main panel hidden, a trainPanel to swap them, started.
+  trainPanel* warmUp() {
+    Scene& s = t.newScene("Intro");
+    mainPanel = s.createObject("Main");
+    mainPanel->setActive(false);
+    intro = s.createObject("Intro");
+    auto* p = s.createObject("Panels")->addComponent<trainPanel>();
+    p->mainPanel = mainPanel;
+    p->trainPanels = intro;
+    t.step();  // starts
+    return p;
+  }
   test::TestEngine t;
+  GameObject* mainPanel = nullptr;
+  GameObject* intro = nullptr;
 };
 
 TEST_F(Panels, TrainPanelSwapsBothPanelsFourSecondsAfterStart) {
-  Scene& s = t.newScene("Intro");
-  GameObject* mainPanel = s.createObject("Main");
-  mainPanel->setActive(false);
-  GameObject* intro = s.createObject("Intro");
-  auto* p = s.createObject("Panels")->addComponent<trainPanel>();
-  p->mainPanel = mainPanel;
-  p->trainPanels = intro;
-  t.step();  // starts
+  warmUp();
   t.run(4.0 - 1.0 / 60);
   EXPECT_FALSE(mainPanel->activeSelf());
   EXPECT_TRUE(intro->activeSelf());
@@ -40,15 +47,7 @@ TEST_F(Panels, TrainPanelSwapsBothPanelsFourSecondsAfterStart) {
 }
 
 TEST_F(Panels, TrainPanelCalledEarlyShowsTheMainPanelAtOnce) {
-  Scene& s = t.newScene("Intro");
-  GameObject* mainPanel = s.createObject("Main");
-  mainPanel->setActive(false);
-  GameObject* intro = s.createObject("Intro");
-  auto* p = s.createObject("Panels")->addComponent<trainPanel>();
-  p->mainPanel = mainPanel;
-  p->trainPanels = intro;
-  t.step();
-  callOperation(*p, "Trainng", Json());
+  callOperation(*warmUp(), "Trainng", Json());
   EXPECT_TRUE(mainPanel->activeSelf());
   EXPECT_TRUE(intro->activeSelf());
   t.run(4.0);
