@@ -30,10 +30,7 @@ std::vector<char32_t> wantedCodePoints() {
   return cps;
 }
 
-stbtt_fontinfo* infoOf(std::vector<std::uint8_t>& bytes) { return reinterpret_cast<stbtt_fontinfo*>(bytes.data()); }
-const stbtt_fontinfo* infoOf(const std::vector<std::uint8_t>& bytes) {
-  return reinterpret_cast<const stbtt_fontinfo*>(bytes.data());
-}
+std::uint64_t pairKey(char32_t a, char32_t b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
 
 }  // namespace
 
@@ -56,10 +53,10 @@ Font Font::standard() {
 void Font::bake(Face& face, const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("font file not found: " + file);
-  face.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  face.info.assign(sizeof(stbtt_fontinfo), 0);
-  stbtt_fontinfo* info = infoOf(face.info);
-  if (face.data.empty() || !stbtt_InitFont(info, face.data.data(), stbtt_GetFontOffsetForIndex(face.data.data(), 0)))
+  const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  stbtt_fontinfo fontInfo{};
+  stbtt_fontinfo* info = &fontInfo;
+  if (data.empty() || !stbtt_InitFont(info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
     throw std::runtime_error("not a TrueType font: " + file);
   face.scale = stbtt_ScaleForPixelHeight(info, kBaseSize);
   int asc = 0, desc = 0, gap = 0;
@@ -70,18 +67,25 @@ void Font::bake(Face& face, const std::string& file) {
 
   // The distance fields are most of the start-up time (about half a millisecond a glyph), so they
   // are made on several threads; packing stays in code-point order, so the atlas is the same.
+  // Each code point's kerning against every other is read on the same threads.
   struct Made {
     bool present = false;
     int advance = 0, w = 0, h = 0, xo = 0, yo = 0;
     unsigned char* sdf = nullptr;
+    std::vector<std::pair<char32_t, int>> kerns;  // the code points after this one that kern
   };
   const std::vector<char32_t> cps = wantedCodePoints();
+  std::vector<int> glyphIndex(cps.size());
+  for (std::size_t i = 0; i < cps.size(); ++i) glyphIndex[i] = stbtt_FindGlyphIndex(info, static_cast<int>(cps[i]));
+  const bool kerned = info->kern || info->gpos;
   std::vector<Made> made(cps.size());
   auto makeSome = [&](std::size_t first, std::size_t step) {
     for (std::size_t i = first; i < cps.size(); i += step) {
       const int cp = static_cast<int>(cps[i]);
       Made& m = made[i];
-      if (cp != 32 && stbtt_FindGlyphIndex(info, cp) == 0) continue;
+      for (std::size_t j = 0; kerned && j < cps.size(); ++j)
+        if (const int k = stbtt_GetGlyphKernAdvance(info, glyphIndex[i], glyphIndex[j])) m.kerns.emplace_back(cps[j], k);
+      if (cp != 32 && glyphIndex[i] == 0) continue;
       m.present = true;
       int lsb = 0;
       stbtt_GetCodepointHMetrics(info, cp, &m.advance, &lsb);
@@ -101,6 +105,7 @@ void Font::bake(Face& face, const std::string& file) {
 
   for (std::size_t i = 0; i < cps.size(); ++i) {
     Made& m = made[i];
+    for (const auto& [next, k] : m.kerns) face.kerns.emplace(pairKey(cps[i], next), k);
     if (!m.present) continue;
     Glyph g;
     g.advance = static_cast<float>(m.advance) * face.scale;
@@ -145,8 +150,14 @@ const Glyph& Font::glyph(char32_t cp, bool bold) const {
 
 float Font::kerning(char32_t a, char32_t b, bool bold, float size) const {
   const Face& f = faces_[bold ? 1 : 0];
-  const int k = stbtt_GetCodepointKernAdvance(infoOf(f.info), static_cast<int>(a), static_cast<int>(b));
-  return static_cast<float>(k) * f.scale * size / kBaseSize;
+  const auto it = f.kerns.find(pairKey(a, b));
+  if (it == f.kerns.end()) return 0.0f;
+  return static_cast<float>(it->second) * f.scale * size / kBaseSize;
+}
+
+void Font::releaseAtlas() {
+  atlas_.clear();
+  atlas_.shrink_to_fit();
 }
 
 float Font::measure(std::string_view s, float size, bool bold) const {

@@ -21,13 +21,16 @@ class Font {
   static constexpr float kBaseSize = 40.0f;  // pixel height the distance field was made at
 
   // Reads the two TrueType files and builds the atlas (no GPU needed); throws when a file is
-  // missing or not a font.
+  // missing or not a font. The files are not kept: kerning is known for the made code points
+  // only (any other reads as none).
   Font(const std::string& regularFile, const std::string& boldFile);
   // The DejaVu Sans pair installed with the system fonts.
   static Font standard();
 
   int atlasSize() const { return atlasSize_; }
+  // The atlas's pixels, until releaseAtlas(): once they are in a texture this copy can go.
   const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+  void releaseAtlas();
 
   // The glyph of a code point in the regular or bold face; a box glyph for ones the font lacks.
   const Glyph& glyph(char32_t cp, bool bold) const;
@@ -42,10 +45,11 @@ class Font {
   static char32_t nextCodePoint(std::string_view s, std::size_t& i);
 
  private:
+  // What is kept of a face once its glyphs are made: the font file itself is let go, so the
+  // kerning of every pair of made code points that kerns is read from it while baking.
   struct Face {
-    std::vector<std::uint8_t> data;
-    std::vector<std::uint8_t> info;  // stbtt_fontinfo, kept opaque here
     std::unordered_map<char32_t, Glyph> glyphs;
+    std::unordered_map<std::uint64_t, int> kerns;  // (first << 32 | second) -> font units
     float scale = 1.0f;
   };
   void bake(Face& face, const std::string& file);

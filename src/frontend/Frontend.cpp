@@ -462,6 +462,7 @@ int Frontend::open() {
   font_ = std::make_unique<Font>(Font::standard());
   scene_ = std::make_unique<SceneRenderer>();
   batch_ = std::make_unique<UiBatch>(*font_);
+  font_->releaseAtlas();  // the glyphs live on in the UI's texture
   ui_ = std::make_unique<UiRenderer>(*batch_);
   input_ = std::make_unique<InputMapper>(*engine_);
   debug_ = std::make_unique<DebugOverlay>();
