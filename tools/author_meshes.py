@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Authors kickbout's skinned meshes as glTF 2.0: the fighters' bodies (one per build), their hair
-styles, and the spectators of the crowd. The output goes to assets/meshes/source/NAME.gltf (one file
+styles, the training round's knight, and the spectators of the crowd. The output goes to assets/meshes/source/NAME.gltf (one file
 each, buffer embedded); tools/meshc turns each into the game's own assets/meshes/NAME.kbm.
 
     python3 tools/author_meshes.py             # writes the .gltf files
@@ -11,7 +11,7 @@ The meshes are modelled here in code, around the bones of the rigs they are skin
 (assets/rigs/fighter.json, assets/rigs/fan.json), in the engine's own frame (+X right,
 +Y up, +Z forward), in the rig's rest pose. Every vertex names its material slot through the
 primitive it belongs to ("skin", "hair", "shorts", "trim", "gloves", "shoes", "eye", "pupil",
-"lips", "shirt"); the game colours the slots per character, so one build dresses many fighters.
+"lips", "shirt", and the knight's "armour", "visor", "crest"); the game colours the slots per character, so one build dresses many fighters.
 The output is the same on every run: rerunning this script changes nothing.
 
 --out DIR writes DIR/source/NAME.gltf (and, with --meshc, DIR/NAME.kbm) instead of assets/meshes/:
@@ -35,7 +35,8 @@ SLOTS = {
     "skin": [0.85, 0.66, 0.52, 1], "hair": [0.12, 0.08, 0.05, 1], "shorts": [0.15, 0.25, 0.75, 1],
     "trim": [0.95, 0.95, 0.95, 1], "gloves": [0.8, 0.1, 0.1, 1], "shoes": [0.12, 0.12, 0.12, 1],
     "eye": [0.95, 0.95, 0.92, 1], "pupil": [0.08, 0.06, 0.05, 1], "lips": [0.6, 0.32, 0.3, 1],
-    "shirt": [0.5, 0.5, 0.5, 1],
+    "shirt": [0.5, 0.5, 0.5, 1], "armour": [0.6, 0.63, 0.68, 1], "visor": [0.06, 0.06, 0.08, 1],
+    "crest": [0.75, 0.12, 0.1, 1],
 }
 
 
@@ -372,6 +373,51 @@ def fighter_body(build):
     return m
 
 
+# The training round's knight: the athletic body in armour, a helm with a visor slit and a crest,
+# a breastplate and pauldrons over the shoulders; the gauntlets are the gloves.
+def knight():
+    b = BUILDS["athletic"]
+    m = Mesh("knight")
+    torso(m, b)
+    neck_and_head(m)
+    # Arms and legs in plate: the limbs' skin is the armour's steel.
+    limbs = Mesh("knight limbs")
+    for side in (-1, 1):
+        arm(limbs, b, side)
+        leg(limbs, b, side)
+    for slot, (pos, nor, wts, tris) in limbs.by_slot.items():
+        dpos, dnor, dwts, dtris = m.part("armour" if slot == "skin" else slot)
+        base = len(dpos)
+        dpos += pos
+        dnor += nor
+        dwts += wts
+        dtris += [(x + base, y + base, z + base) for (x, y, z) in tris]
+    # The breastplate: a shell a little proud of the chest, from the waist to under the neck.
+    m.rings("armour", [(2.0, 0.0, 0.02, 0.275, 0.175, blend(2.0, 1.9, 2.1, "pelvis", "spine")),
+                       (2.12, 0.0, 0.03, 0.27, 0.18, {"spine": 1.0}),
+                       (2.27, 0.0, 0.03, 0.285, 0.19, blend(2.27, 2.2, 2.42, "spine", "chest")),
+                       (2.4, 0.0, 0.035, 0.315, 0.205, blend(2.4, 2.2, 2.42, "spine", "chest")),
+                       (2.52, 0.0, 0.04, 0.345, 0.21, {"chest": 1.0}), (2.64, 0.0, 0.03, 0.35, 0.2, {"chest": 1.0}),
+                       (2.74, 0.0, 0.01, 0.31, 0.17, {"chest": 1.0}), (2.8, 0.0, 0.0, 0.17, 0.13, {"chest": 1.0})], 14, "y")
+    for side in (-1, 1):
+        up = "lUpperArm" if side < 0 else "rUpperArm"
+        m.ellipsoid("armour", (0.45 * side, 2.7, 0.0), (0.17, 0.12, 0.17), {up: 0.7, "chest": 0.3}, 10, 6)
+    # A gorget round the neck, under the helm.
+    m.rings("armour", [(2.76, 0.0, 0.0, 0.12, 0.115, {"chest": 1.0}),
+                       (2.86, 0.0, 0.0, 0.11, 0.108, blend(2.86, 2.78, 2.9, "chest", "neck")),
+                       (2.98, 0.0, 0.005, 0.105, 0.105, blend(2.98, 2.9, 3.0, "neck", "head"))], 12, "y")
+    # The helm: a steel shell over the skull and down to the jaw, the visor's dark slit across the
+    # eyes, and a crest from brow to nape.
+    m.ellipsoid("armour", (0.0, 3.14, 0.025), (0.19, 0.245, 0.23), {"head": 1.0}, 14, 9)
+    m.ellipsoid("visor", (0.0, 3.175, 0.235), (0.155, 0.03, 0.04), {"head": 1.0}, 12, 5,
+                shape=lambda p: (p[0], p[1], p[2] - 0.23 * (1.0 - math.sqrt(max(0.0, 1.0 - (p[0] / 0.19) ** 2)))))
+    m.rings("crest", [(-0.2, 0.0, 3.36, 0.022, 0.02, {"head": 1.0}), (-0.08, 0.0, 3.44, 0.026, 0.09, {"head": 1.0}),
+                      (0.06, 0.0, 3.45, 0.026, 0.1, {"head": 1.0}), (0.18, 0.0, 3.38, 0.022, 0.05, {"head": 1.0}),
+                      (0.24, 0.0, 3.3, 0.016, 0.02, {"head": 1.0})], 8, "z")
+    m.finish()
+    return m
+
+
 # Hair styles, each its own mesh on the head bone; a bald fighter has none.
 def hair_cap(m, scale, lift=0.0, front=0.95, side=1.75, back=2.1, segments=18, stacks=7):
     """A cap over the skull, down to a hairline that sits high at the forehead and low at the nape."""
@@ -591,7 +637,8 @@ def main(argv):
     fighter = load_rig("fighter")
     by_rig = {
         "fighter": [write(OUT, fighter_body(b), "fighter", fighter) for b in BUILDS] +
-                   [write(OUT, hair_mesh(s), "fighter", fighter) for s in HAIR],
+                   [write(OUT, hair_mesh(s), "fighter", fighter) for s in HAIR] +
+                   [write(OUT, knight(), "fighter", fighter)],
         "fan": [write(OUT, spectator(), "fan", load_rig("fan"))],
     }
     for rig, written in by_rig.items():

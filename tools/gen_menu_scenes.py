@@ -172,23 +172,18 @@ def load_json(kind, file):
 
 def hero_knight_prefab():
     rig = load_json("rigs", "fighter.json")
-    armour = {"skin": [0.78, 0.60, 0.47, 1], "shorts": [0.55, 0.58, 0.64, 1], "gloves": [0.85, 0.68, 0.2, 1],
-              "shoes": [0.3, 0.3, 0.34, 1]}
+    steel, gold = [0.62, 0.65, 0.7, 1], [0.85, 0.68, 0.2, 1]
+    colours = {"skin": [0.78, 0.60, 0.47, 1], "shorts": [0.55, 0.58, 0.64, 1], "trim": gold, "gloves": gold,
+               "shoes": [0.3, 0.3, 0.34, 1], "armour": steel, "visor": [0.08, 0.08, 0.1, 1],
+               "crest": [0.75, 0.12, 0.1, 1]}
     return {
-        "comment": "The taunting sparring partner of the strike round, in steel grey and gold.",
+        "comment": "The taunting sparring partner of the strike round, in steel grey and gold: the knight mesh "
+                   "(tools/author_meshes.py) skinned to the fighters' rig.",
         "name": "Hero Knight",
         "components": [{"type": "Animator", "controller": "hero_knight", "rig": "fighter"}],
-        "children": bone_objects(rig, armour, {
-            # A steel helm with a dark visor slit and a red crest, and a breastplate.
-            "head": {"components": [{"type": "Shape", "shape": "sphere", "size": [0.52, 0.52, 0.52], "center": [0, 0.22, 0.02],
-                      "color": [0.62, 0.65, 0.7, 1]},
-                     {"type": "Shape", "shape": "box", "size": [0.34, 0.06, 0.08], "center": [0, 0.24, 0.25],
-                      "color": [0.08, 0.08, 0.1, 1]},
-                     {"type": "Shape", "shape": "box", "size": [0.08, 0.16, 0.44], "center": [0, 0.52, -0.02],
-                      "color": [0.75, 0.12, 0.1, 1]}]},
-            "chest": {"components": [{"type": "Shape", "shape": "box", "size": [0.78, 0.42, 0.38], "center": [0, 0.22, 0.0],
-                                      "color": [0.58, 0.61, 0.67, 1]}]},
-        }),
+        "children": bone_objects(rig, None, {}, shapes=False) + [
+            {"name": "Body", "components": [{"type": "SkinnedMesh", "mesh": "knight",
+                                             "colors": [{"slot": k, "color": v} for k, v in colours.items()]}]}],
     }
 
 

@@ -175,7 +175,7 @@ std::set<std::string> fighterClips(const Catalogue& catalogue) {
 }
 
 const std::vector<std::string> kBody = {"pelvis", "spine", "chest", "neck", "head"};
-const std::vector<std::string> kBuilds = {"fighter_athletic", "fighter_heavy", "fighter_lean"};
+const std::vector<std::string> kBuilds = {"fighter_athletic", "fighter_heavy", "fighter_lean", "knight"};
 
 TEST(LimbClearance, NoLimbPassesThroughTheBodyInAnyClipOfAnyBuild) {
   test::TestEngine t;
