@@ -694,16 +694,27 @@ DOOR_Z = 12.0
 
 
 def corridor_prefab():
-    wall_colour = [0.35, 0.33, 0.36, 1]
-    lamps = [{"name": "Lamp%d" % i, "position": [0, 4.2, z], "components": [
-        {"type": "Light", "kind": "point", "color": [1, 0.9, 0.7, 1], "intensity": 0.6, "range": 8}]}
-        for i, z in enumerate([-1, 5, 11])]
+    wall_colour = [0.42, 0.4, 0.43, 1]
+    # Lamps down the middle under the ceiling, close enough together that the walls between them
+    # are never out of reach of one (the view takes the four nearest the eye).
+    lamps = [{"name": "Lamp%d" % i, "position": [0, 3.9, z], "components": [
+        {"type": "Light", "kind": "point", "color": [1, 0.9, 0.72, 1], "intensity": 1.5, "range": 7.5}]}
+        for i, z in enumerate([-2, 3, 8, 12.5])]
+
+    def wall(name, x):
+        # The scene is lit per vertex, so each wall is built of three 6 m panels whose corners fall
+        # near the lamps, and the light pools along the wall instead of missing the far-off corners of
+        # one long box. (Panels this long cast no shadow, as the one long wall did not.) One collider
+        # runs along the whole wall; the panels only draw.
+        return {"name": name, "position": [x, 0, 5], "components": [
+            {"type": "Collider", "shape": "box", "size": [0.2, 4.5, 18], "center": [0, 2.25, 0]}],
+            "children": [box("Panel%d" % i, [0, 2.25, -6.0 + 6.0 * i], [0.2, 4.5, 6.0], wall_colour) for i in range(3)] +
+            [box("Skirting", [0.12 if x < 0 else -0.12, 0.12, 0], [0.06, 0.24, 18], [0.2, 0.19, 0.2, 1])]}
+
     return {"name": "Corridor", "children": [
         box("Floor", [0, -0.05, 5], [4, 0.1, 18], [0.25, 0.24, 0.22, 1]),
-        box("WallL", [-2.1, 2.25, 5], [0.2, 4.5, 18], wall_colour,
-            [{"type": "Collider", "shape": "box", "size": [0.2, 4.5, 18]}]),
-        box("WallR", [2.1, 2.25, 5], [0.2, 4.5, 18], wall_colour,
-            [{"type": "Collider", "shape": "box", "size": [0.2, 4.5, 18]}]),
+        wall("WallL", -2.1),
+        wall("WallR", 2.1),
         box("Ceiling", [0, 4.55, 5], [4.4, 0.1, 18], [0.2, 0.2, 0.22, 1]),
         box("DoorFrame", [0, 2.0, DOOR_Z + 1.1], [3.2, 4.0, 0.2], [0.45, 0.12, 0.1, 1]),
         box("Sign", [0, 4.1, DOOR_Z + 0.95], [2.4, 0.5, 0.05], [0.95, 0.8, 0.2, 1]),
