@@ -8,7 +8,7 @@
 #include <string>
 
 #ifdef KB_HAVE_FRONTEND
-#include "frontend/Frontend.h"
+#include "OffscreenSession.h"
 #endif
 
 namespace {
@@ -16,20 +16,8 @@ namespace {
 #ifdef KB_HAVE_FRONTEND
 void frame(benchmark::State& state, const std::string& scene, double at) {
   setenv("LP_NUM_THREADS", "2", 0);
-  kb::FrontendOptions o;
-  o.firstScene = scene;
-  o.width = 1280;
-  o.height = 720;
-  o.at = at;
-  o.vsync = false;
-  o.benchFrames = 1;  // an offline run: the offscreen driver without a display
-  std::unique_ptr<kb::FrontendSession> session;
-  try {
-    session = std::make_unique<kb::FrontendSession>(o);
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
+  const auto session = kb::bench::offscreenSession(state, scene, 1280, 720, at);
+  if (!session) return;
   for (int i = 0; i < 10; ++i) session->frame();  // shaders compiled, caches warm
   double total = 0.0;
   for (auto _ : state) total += session->frame();

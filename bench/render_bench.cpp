@@ -14,7 +14,7 @@
 #include <vector>
 
 #ifdef KB_HAVE_FRONTEND
-#include "frontend/Frontend.h"
+#include "OffscreenSession.h"
 #endif
 
 namespace {
@@ -29,20 +29,9 @@ double residentMb() {
 }
 
 void BoutFrame(benchmark::State& state) {
-  kb::FrontendOptions o;
-  o.firstScene = "Match1";
-  o.width = static_cast<int>(state.range(0));
-  o.height = static_cast<int>(state.range(1));
-  o.at = 2.0;
-  o.vsync = false;
-  o.benchFrames = 1;  // offscreen, no display
-  std::unique_ptr<kb::FrontendSession> session;
-  try {
-    session = std::make_unique<kb::FrontendSession>(o);
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
+  const auto session =
+      kb::bench::offscreenSession(state, "Match1", static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 2.0);
+  if (!session) return;
   for (int i = 0; i < 30; ++i) session->frame();  // shaders compiled, every mesh uploaded
   std::vector<double> ms;
   for (auto _ : state) ms.push_back(session->frame());
