@@ -19,26 +19,18 @@ packages=(
   xvfb xauth xdotool mesa-utils python3
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  status="$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)"
-  [[ "$status" == installed ]] || missing+=("$package")
-done
-
+# shellcheck source=scripts/debian.sh
+source "$root/scripts/debian.sh"
+mapfile -t missing < <(missing_packages "${packages[@]}")
 if ((${#missing[@]} > 0)); then
-  if [[ "$(id -u)" == 0 ]]; then
-    as_root=()
-  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-    as_root=(sudo -n)
-  else
+  if ! can_be_root; then
     echo "setup: these Debian packages are missing: ${missing[*]}" >&2
     echo "setup: this script can install them only as root or with password-less sudo; run:" >&2
     echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
     exit 1
   fi
   echo "setup: installing ${missing[*]}"
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt_install "${missing[@]}"
 fi
 
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then

@@ -36,14 +36,8 @@ jobs="${KB_WEB_JOBS:-$(nproc)}"
 
 say() { echo "web: $*" >&2; }
 
-as_root() {
-  if [[ "$(id -u)" == 0 ]]; then "$@"
-  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then sudo -n "$@"
-  else
-    echo "web: this needs root (or password-less sudo) for: $*" >&2
-    exit 1
-  fi
-}
+# shellcheck source=scripts/debian.sh
+source "$root/scripts/debian.sh"  # missing_packages, as_root, apt_install
 
 # --- Debian packages: the toolchain, the header-only libraries, the fonts, the source tools.
 packages=(emscripten binaryen cmake make tcl dpkg-dev python3 libglm-dev nlohmann-json3-dev libstb-dev
@@ -51,15 +45,10 @@ packages=(emscripten binaryen cmake make tcl dpkg-dev python3 libglm-dev nlohman
 ((run_tests)) && packages+=(chromium)
 # npm (and the node it runs on) from Debian unless this machine already has both from elsewhere.
 ((run_tests)) && ! { command -v node && command -v npm; } >/dev/null 2>&1 && packages+=(nodejs npm)
-missing=()
-for package in "${packages[@]}"; do
-  status="$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)"
-  [[ "$status" == installed ]] || missing+=("$package")
-done
+mapfile -t missing < <(missing_packages "${packages[@]}")
 if ((${#missing[@]} > 0)); then
   say "installing ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt_install "${missing[@]}"
 fi
 
 # emscripten 3.1.6 on Debian: its JS tools find their modules only through NODE_PATH, and its
