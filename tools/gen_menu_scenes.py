@@ -446,15 +446,7 @@ def world1():
         locks.append(image("LockedLevel%d" % level, [1, 1, 1, 0.85], (44, 44), (x + CELL[0] - 6, y - CELL[1] + 6),
                            sprite="lock", raycast=False, anchor=(0, 1), pivot=(1, 0)))
 
-    best = obj("BestPanel", None, [rect((0, 0), fill=True)], [
-        image("Dim", "dim", fill=True),
-        image("Box", "panel", (560, 300), children=[
-            label("Heading", "Training best score", FONT["heading"] - 4, (520, 56), (0, 90), "gold"),
-            label("Best", "0", 72, (520, 90), (0, 0), "text"),
-            button("Close", "Close", [bind("Controller#GameController", "CloseHighScore")], "secondary", (220, 60),
-                   (0, -100), back=True, first=True),
-        ]),
-    ], active=False)
+    best = best_score_panel()
 
     return {"comment": "The career's level select: sixteen matches built from the button template, the world "
                        "lock covers, the best-score panel and the way back to the main menu.",
@@ -488,6 +480,19 @@ def world1():
             ]}
 
 
+def best_score_panel():
+    """The training best score over a dimmed screen, shown by "showHighScore", closed by Close."""
+    return obj("BestPanel", None, [rect((0, 0), fill=True)], [
+        image("Dim", "dim", fill=True),
+        image("Box", "panel", (560, 300), children=[
+            label("Heading", "Training best score", FONT["heading"] - 4, (520, 56), (0, 90), "gold"),
+            label("Best", "0", 72, (520, 90), (0, 0), "text"),
+            button("Close", "Close", [bind("Controller#GameController", "CloseHighScore")], "secondary", (220, 60),
+                   (0, -100), back=True, first=True),
+        ]),
+    ], active=False)
+
+
 # ---------------------------------------------------------------- MainMeu (training hub)
 
 def training_hub():
@@ -517,15 +522,7 @@ def training_hub():
             button("Quit", "Quit", [bind("Controller#GameController", "ExitScenes")]),
         ], cell=(360, 56), spacing=10, position=(0, -30)),
     ], active=False)
-    best = obj("BestPanel", None, [rect((0, 0), fill=True)], [
-        image("Dim", "dim", fill=True),
-        image("Box", "panel", (560, 300), children=[
-            label("Heading", "Training best score", FONT["heading"] - 4, (520, 56), (0, 90), "gold"),
-            label("Best", "0", 72, (520, 90), (0, 0), "text"),
-            button("Close", "Close", [bind("Controller#GameController", "CloseHighScore")], "secondary", (220, 60),
-                   (0, -100), back=True, first=True),
-        ]),
-    ], active=False)
+    best = best_score_panel()
     return {"comment": "The training hub: the intro, then the rounds, the tutorial and the best score.",
             "objects": [
                 camera(),
