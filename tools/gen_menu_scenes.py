@@ -737,15 +737,8 @@ def strike_training():
         ]),
         obj("Hero Knight", (4.2, 0, 2.0), None, rotation=[0, -150, 0], prefab="TrainingHeroKnight", active=False),
     ])
-    return {"comment": "The strike round: targets for 30 seconds, the punching-bag drill and the knight who taunts.",
-            "objects": [
-                camera(),
-                sun(),
-                training_layers(),
-                round_controller(),
-                gym,
-                canvas("HUD", hud + [drill_caption, drill, taunt_caption, taunts] + overlays),
-            ]}
+    return training_round_scene("The strike round: targets for 30 seconds, the punching-bag drill and the knight who "
+                                "taunts.", gym, hud + [drill_caption, drill, taunt_caption, taunts] + overlays)
 
 
 def curl_training():
@@ -765,17 +758,17 @@ def curl_training():
                                           "color": [0.12, 0.12, 0.14, 1]}]),
         ]),
     ])
-    return {"comment": "The curl round: heavier targets for 30 seconds, every one a curl at the barbell.",
-            "objects": [
-                camera(),
-                sun(),
-                training_layers(),
-                round_controller(),
-                gym,
-                canvas("HUD", hud + [label("Hint", "Every target is a curl at the bar. Heavier targets, bigger points.",
-                                           FONT["small"], (900, 40), (0, 40), "muted", anchor=(0.5, 0),
-                                           pivot=(0.5, 0))] + overlays),
-            ]}
+    hint = label("Hint", "Every target is a curl at the bar. Heavier targets, bigger points.", FONT["small"],
+                 (900, 40), (0, 40), "muted", anchor=(0.5, 0), pivot=(0.5, 0))
+    return training_round_scene("The curl round: heavier targets for 30 seconds, every one a curl at the barbell.",
+                                gym, hud + [hint] + overlays)
+
+
+def training_round_scene(comment, gym, hud):
+    """A training round's scene: the camera, the light, the props' collision layers, the round's
+    controller, the gym and the HUD canvas holding `hud`."""
+    return {"comment": comment,
+            "objects": [camera(), sun(), training_layers(), round_controller(), gym, canvas("HUD", hud)]}
 
 
 # ---------------------------------------------------------------- write everything
