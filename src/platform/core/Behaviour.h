@@ -18,6 +18,8 @@ class Collider;
 
 class Behaviour : public Component {
  public:
+  Behaviour() { behaviour_ = this; }
+
   virtual void awake() {}
   virtual void start() {}
   virtual void update() {}

@@ -37,7 +37,7 @@ Component* Binding::resolve() const {
 void Binding::invoke() const {
   Component* c = resolve();
   if (!c) return;
-  if (auto* b = dynamic_cast<Behaviour*>(c))
+  if (auto* b = c->asBehaviour())
     if (Engine* e = Engine::currentOrNull()) e->startIfDue(*b);
   // An argument out of range in a scene file skips the call, as a missing target does.
   try {

@@ -7,6 +7,7 @@
 
 namespace kb {
 
+class Behaviour;
 class GameObject;
 class Transform;
 struct TypeInfo;
@@ -21,6 +22,9 @@ class Component : public Object {
   const std::string& name() const;
   const TypeInfo* type() const { return type_; }
   bool activeInHierarchy() const;
+  // This component as game code, or nullptr: the engine asks it of every component each time it
+  // lists a scene's behaviours, so it is a stored pointer rather than a dynamic_cast.
+  Behaviour* asBehaviour() const { return behaviour_; }
 
   // Called once the component sits on an object that belongs to a live scene (not a template),
   // and once when it is about to be destroyed. Platform components register with their system here.
@@ -33,7 +37,9 @@ class Component : public Object {
   friend class GameObject;
   friend class SceneBuilder;
   friend class Engine;
+  friend class Behaviour;
   GameObject* owner_ = nullptr;
+  Behaviour* behaviour_ = nullptr;  // set by Behaviour's constructor
   const TypeInfo* type_ = nullptr;
 };
 

@@ -158,7 +158,7 @@ void Engine::applyDestroys() {
     for (auto& h : components) {
       Component* c = h.get();
       if (!c) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c); b && b->awoken_) b->onDestroy();
+      if (auto* b = c->asBehaviour(); b && b->awoken_) b->onDestroy();
       c->detached();
       c->markDead();
       auto& list = c->owner_->components_;

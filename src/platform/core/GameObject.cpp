@@ -64,7 +64,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c, const TypeInfo
   components_.push_back(std::move(c));
   if (scene_ && scene_->live()) {
     raw->attached();
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    if (auto* b = raw->asBehaviour()) {
       scene_->hierarchyChanged();
       if (activeInHierarchy_) {
         b->awoken_ = true;
@@ -131,7 +131,7 @@ void GameObject::refreshActive(bool parentActive) {
       Component* c = o->components_[i].get();
       if (!c->alive()) continue;
       if (live) c->activeChanged(nowActive);
-      auto* b = dynamic_cast<Behaviour*>(c);
+      auto* b = c->asBehaviour();
       if (!b || !live) continue;
       if (nowActive) {
         if (!b->awoken_) {
@@ -186,7 +186,7 @@ void GameObject::enterScene(Scene* scene) {
 void GameObject::runAwake() {
   if (!activeInHierarchy_) return;
   for (std::size_t i = 0; i < components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+    auto* b = components_[i]->asBehaviour();
     if (!b || !b->alive()) continue;
     if (!b->awoken_) {
       b->awoken_ = true;
@@ -206,7 +206,7 @@ void GameObject::markDestroyed() {
   const bool live = scene_ && scene_->live();
   for (auto& c : components_) {
     if (!c->alive()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && live) {
+    if (auto* b = c->asBehaviour(); b && live) {
       if (b->enabledCalled_) {
         b->enabledCalled_ = false;
         b->onDisable();

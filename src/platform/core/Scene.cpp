@@ -40,6 +40,15 @@ void walk(const GameObject& o, Pred& pred) {
     walk(*c, pred);
   }
 }
+// Every behaviour below `o` in scene order (an object's own before its children's). Listed anew
+// after every change to the hierarchy, which sparks and flashes make many times a bout.
+void collectBehaviours(const GameObject& o, std::vector<Behaviour*>& out) {
+  for (const auto& c : o.children()) {
+    for (const auto& comp : c->components())
+      if (Behaviour* b = comp->asBehaviour()) out.push_back(b);
+    collectBehaviours(*c, out);
+  }
+}
 }  // namespace
 
 void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
@@ -92,10 +101,7 @@ void Scene::forEachTemplate(const std::function<void(GameObject&)>& fn) const {
 const std::vector<Behaviour*>& Scene::behaviours() {
   if (orderDirty_) {
     ordered_.clear();
-    forEachObject([&](GameObject& o) {
-      for (const auto& c : o.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) ordered_.push_back(b);
-    });
+    collectBehaviours(*root_, ordered_);
     orderDirty_ = false;
   }
   return ordered_;

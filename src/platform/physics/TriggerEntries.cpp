@@ -68,7 +68,7 @@ void PhysicsSystem::deliver() {
       continue;
     std::vector<Handle<Behaviour>> listeners;
     for (const auto& c : trigger->gameObject().components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->alive()) listeners.emplace_back(b);
+      if (auto* b = c->asBehaviour(); b && b->alive()) listeners.emplace_back(b);
     for (auto& h : listeners) {
       Behaviour* b = h.get();
       Collider* oc = other.get();
