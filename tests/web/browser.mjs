@@ -178,6 +178,56 @@ await test('held touches on the hold controls move and guard the fighter in Matc
   await page.close();
 });
 
+// What changed between two screenshots of a page: how many pixels, and how many of those were, in
+// the first, of each colour family asked for (a test of which channel dominates by how much).
+async function changes(page, before, after, families) {
+  return page.evaluate(async (a, b, fams) => {
+    const decode = async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = new OffscreenCanvas(img.width, img.height), g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, img.width, img.height).data;
+    };
+    const [p, q] = [await decode(a), await decode(b)];
+    const out = { pixels: p.length / 4, changed: 0 };
+    for (const f of Object.keys(fams)) out[f] = 0;
+    for (let i = 0; i < p.length; i += 4) {
+      if (Math.abs(p[i] - q[i]) + Math.abs(p[i + 1] - q[i + 1]) + Math.abs(p[i + 2] - q[i + 2]) < 30) continue;
+      out.changed++;
+      for (const [f, [ch, by]] of Object.entries(fams)) {
+        const others = [0, 1, 2].filter((k) => k !== ch).map((k) => p[i + k]);
+        if (p[i + ch] > Math.max(...others) + by) out[f]++;
+      }
+    }
+    return out;
+  }, Buffer.from(before).toString('base64'), Buffer.from(after).toString('base64'), families);
+}
+
+await test('the skinned fighters draw in Match1: hiding their meshes takes their kit colours off the screen', async () => {
+  const page = await open(browser, landscape);
+  await live(page, { cmd: 'load', scene: 'Match1' });
+  await waitScene(page, 'Match1');
+  await sleep(1500);
+  // Held still, so the only change between the pictures is the meshes going.
+  await live(page, { cmd: 'set', static: 'Time.timeScale', value: 0 });
+  await sleep(300);
+  const shown = await page.screenshot({ path: tmp('fighters.png'), type: 'png' });
+  for (const who of ['Player', 'Opponent'])
+    for (const part of ['Body', 'Hair'])
+      await live(page, { cmd: 'set', target: `${who}/${part}#SkinnedMesh`, field: 'visible', value: false });
+  await sleep(300);
+  const hidden = await page.screenshot({ path: tmp('no-fighters.png'), type: 'png' });
+  // The player's shorts are blue, the first opponent's red.
+  const d = await changes(page, shown, hidden, { blue: [2, 60], red: [0, 60] });
+  results.fighterPixels = d;
+  check(d.changed > d.pixels * 0.01, `hiding the fighters changed only ${d.changed} of ${d.pixels} pixels`);
+  check(d.blue > 300 && d.red > 300, `the fighters' kit colours are missing: ${JSON.stringify(d)}`);
+  check(page.errors.length === 0, 'errors: ' + page.errors.join('; '));
+  await page.close();
+});
+
 await test('a landed blow vibrates the phone', async () => {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
