@@ -18,8 +18,17 @@ constexpr float kSmallest = 0.70710678f;  // no component but the largest exceed
 constexpr std::size_t kMaxTracks = 0xFFFF;
 constexpr std::size_t kMaxBones = 0x7FFF;
 
+// Rounds half away from zero, as std::lround does, without a library call per component (the
+// recording packs every fighter bone it samples); exact, since a float below 512 plus a half is
+// exact in a double. A component that is not a number packs as 0.
+long roundComponent(float v) {
+  const double d = v;
+  if (d >= 0.0) return static_cast<long>(d + 0.5);
+  if (d < 0.0) return -static_cast<long>(-d + 0.5);
+  return 0;
+}
 std::uint32_t packComponent(float v) {
-  return static_cast<std::uint32_t>(std::lround(std::clamp(v / kSmallest, -1.0f, 1.0f) * 511.0f) + 511);
+  return static_cast<std::uint32_t>(roundComponent(std::clamp(v / kSmallest, -1.0f, 1.0f) * 511.0f) + 511);
 }
 float unpackComponent(std::uint32_t v) { return (static_cast<float>(v & 1023u) - 511.0f) / 511.0f * kSmallest; }
 }  // namespace
