@@ -28,6 +28,7 @@ class ImpactMarker : public Behaviour {
   Handle<ParticleSystem> particles;
 
   void awake() override {
+    prepareImpactSounds();
     if (pSystems || pSystems2) spawnEffect();
   }
   void start() override {
@@ -72,6 +73,9 @@ class ImpactMarker : public Behaviour {
   }
   // The impact's effect copy and graphics at the contact point of `limb`.
   void flashAt(const Collider& limb, bool onPlayer);
+  // The attacks' impact sounds are chosen in code, not named in a field, so the scene's load
+  // does not see them: they are made as the marker wakes, not in the frame of the first blow.
+  static void prepareImpactSounds();
 };
 
 }  // namespace kb

@@ -1,6 +1,7 @@
 #include "bout/markers/MarkerTypes.h"
 #include "bout/markers/PlayerImpact.h"
 #include "bout/markers/ShowImpact.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
@@ -38,6 +39,9 @@ std::string impactClip(const Collider& limb, const std::string& fallback) {
   if (has(a, "jab") || has(a, "punch")) return "impactJab";
   return fallback;
 }
+// Every clip impactClip can choose.
+const std::vector<std::string> kImpactClips = {"impactKnee", "impactKick",  "impactUppercut",
+                                               "impactHook", "impactCross", "impactJab"};
 
 // How hard a blow looks: kicks and knees the heaviest, jabs the lightest.
 float impactWeight(const Collider& limb) {
@@ -95,6 +99,11 @@ void ShowImpact::impact(const Collider& other) {
   }
   Log::write("Showingimpact");
   invoke("destroyPointer", 0.3);
+}
+
+template <class Self>
+void ImpactMarker<Self>::prepareImpactSounds() {
+  if (AudioSystem* audio = AudioSystem::current()) audio->clips().prepare(kImpactClips);
 }
 
 template class ImpactMarker<PlayerImpact>;
