@@ -23,7 +23,8 @@ DrawnPoses::Character& DrawnPoses::character(const GameObject& root, const std::
   c.idleTime = state == "Idle" ? c.idleTime + dt_ : 0.0;
   if (!first && state != c.state) {
     // Ease from the pose as drawn now.
-    c.fadeLeft = kFade;
+    c.fadeLength = tippedOver(root, c) ? kRiseFade : kFade;
+    c.fadeLeft = c.fadeLength;
     for (auto& [o, b] : c.bones) {
       b.fromPosition = b.position;
       b.fromRotation = b.rotation;
@@ -32,6 +33,14 @@ DrawnPoses::Character& DrawnPoses::character(const GameObject& root, const std::
   c.state = state;
   plantFeet(root, c);
   return c;
+}
+
+// Whether the character was last drawn lying or sitting on the floor: a bone at the top of its
+// skeleton (the hips) leans further from upright than a standing body does.
+bool DrawnPoses::tippedOver(const GameObject& root, const Character& c) {
+  for (const auto& [o, b] : c.bones)
+    if (b.drawn && o->parent() == &root && (b.rotation * kUp).y < kTippedOver) return true;
+  return false;
 }
 
 namespace {
@@ -132,7 +141,7 @@ glm::mat4 DrawnPoses::animatedWorld(const GameObject& bone, const GameObject& ro
   Vec3 position = t.localPosition;
   Quat rotation = t.localRotation;
   if (c.fadeLeft > 0.0f && b.drawn) {
-    float w = 1.0f - c.fadeLeft / kFade;
+    float w = 1.0f - c.fadeLeft / c.fadeLength;
     w = w * w * (3.0f - 2.0f * w);
     position = glm::mix(b.fromPosition, position, w);
     rotation = slerp(b.fromRotation, rotation, w);

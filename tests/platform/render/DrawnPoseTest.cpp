@@ -50,6 +50,34 @@ TEST(DrawnPose, EasesAcrossAChangeOfStateAndLeavesTheBonesAsAnimated) {
   EXPECT_NEAR(glm::distance(Vec3(r.hand->transform().localToWorld()[3]), live), 0.0f, 1e-6f);
 }
 
+// Frames until the drawn hand reaches the animated one after a change of state.
+int framesToCatchUp(DrawnPoses& poses, Rig& r, const std::string& state, float dt) {
+  const Vec3 live = Vec3(r.hand->transform().localToWorld()[3]);
+  for (int frames = 1; frames < 120; ++frames) {
+    poses.beginFrame(dt);
+    if (glm::distance(r.drawnHand(poses, state), live) < 1e-4f) return frames;
+  }
+  return 120;
+}
+
+TEST(DrawnPose, GettingUpOffTheFloorEasesOverTheLongerFade) {
+  test::TestEngine t;
+  Rig r(t.newScene("T"));
+  DrawnPoses poses;
+  const float dt = 1.0f / 60.0f;
+  // Down on his back: the top bone tipped over; then the next state stands him up at once.
+  r.chest->transform().localRotation = glm::angleAxis(glm::radians(-88.0f), kRight);
+  poses.beginFrame(dt);
+  r.drawnHand(poses, "knockedout");
+  r.chest->transform().localRotation = Quat(1, 0, 0, 0);
+  const int rising = framesToCatchUp(poses, r, "back", dt);
+  EXPECT_GT(rising, static_cast<int>(DrawnPoses::kFade / dt) + 2);
+  EXPECT_LE(rising, static_cast<int>(DrawnPoses::kRiseFade / dt) + 2);
+  // Standing, a change of state takes the short fade again.
+  r.arm->transform().localRotation = glm::angleAxis(glm::radians(-90.0f), kRight);
+  EXPECT_LE(framesToCatchUp(poses, r, "jab", dt), static_cast<int>(DrawnPoses::kFade / dt) + 2);
+}
+
 TEST(DrawnPose, BreathesInTheChestOnlyWhileIdle) {
   test::TestEngine t;
   Rig r(t.newScene("T"));
