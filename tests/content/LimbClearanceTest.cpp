@@ -39,7 +39,8 @@ struct Volume {
     Vec2 min{1e9f}, max{-1e9f};  // x and z
   } slabs[kSlabs];
   int slabOf(float y) const {
-    return std::clamp(static_cast<int>((y - bottom) / (top - bottom) * kSlabs), 0, kSlabs - 1);
+    if (!(top - bottom > 1e-4f)) return 0;  // one ring of vertices: a single slab
+    return static_cast<int>(std::clamp((y - bottom) / (top - bottom) * kSlabs, 0.0f, kSlabs - 1.0f));
   }
   // How deep `p` is inside (> 0), or how far outside (< 0), roughly.
   float depth(const Vec3& p) const {
