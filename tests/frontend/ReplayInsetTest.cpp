@@ -8,6 +8,7 @@
 #include "frontend/HitFeel.h"
 #include "frontend/InputMapper.h"
 #include "frontend/ReplayInset.h"
+#include "frontend/SdlEvents.h"
 #include "game_registry.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/ads/HouseAdNetwork.h"
@@ -24,20 +25,8 @@ namespace {
 constexpr double kDt = 1.0 / 60.0;
 const Vec2 kScreen(1280, 720);
 
-SDL_Event mouse(bool down, const Vec2& at) {
-  SDL_Event e{};
-  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = static_cast<int>(at.x);
-  e.button.y = static_cast<int>(at.y);
-  return e;
-}
-SDL_Event key(SDL_Keycode k, bool down = true) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.keysym.sym = k;
-  return e;
-}
+SDL_Event mouse(bool down, const Vec2& at) { return test::sdlMouse(down, at); }
+SDL_Event key(SDL_Keycode k, bool down = true) { return test::sdlKey(k, down); }
 
 class Inset : public ::testing::Test {
  protected:
