@@ -1,18 +1,11 @@
 // The characters' prefabs as the generators write them: every bone of the rig, where the rig puts it.
 #include "ContentFixture.h"
 #include "platform/anim/AnimAssets.h"
+#include "platform/anim/AnimTestSupport.h"  // findBone
 #include "platform/core/SceneBuilder.h"
 
 namespace kb::test {
 namespace {
-
-GameObject* findBone(GameObject& root, const std::string& name) {
-  for (const auto& c : root.children()) {
-    if (c->name == name) return c.get();
-    if (GameObject* g = findBone(*c, name)) return g;
-  }
-  return nullptr;
-}
 
 TEST_F(ContentTest, CharacterPrefabsCarryTheRigsBonesAtTheirRestOffsets) {
   // The generators write these from the rig; an edit to the rig without a rerun shows here.
