@@ -10,52 +10,33 @@
 
 #ifdef KB_HAVE_FRONTEND
 #include <SDL.h>
-#include <epoxy/gl.h>
 
-#include <fstream>
+#include <exception>
 #include <string>
+#include <vector>
+
+#include "ResidentMemory.h"
+#include "frontend/GlProgram.h"
 #endif
 
 namespace {
 
 #ifdef KB_HAVE_FRONTEND
-double residentMb() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0.0;
-}
+using kb::bench::residentMb;
 
-GLuint compile(GLenum kind, const std::string& source) {
-  const GLuint s = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  return s;
-}
-
-// A program of its own each time (a comment tells them apart), linked and drawn once.
-bool linkAndDraw(int n, double& afterLink, double& afterDraw) {
-  const std::string tag = "#version 330 core\n// program " + std::to_string(n) + "\n";
-  const GLuint vs = compile(GL_VERTEX_SHADER, tag + "layout(location = 0) in vec2 aPos; uniform float uK; out vec2 vPos;\n"
-                                                    "void main() { vPos = aPos * uK; gl_Position = vec4(aPos, 0.0, 1.0); }\n");
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, tag + "in vec2 vPos; uniform vec3 uColor; out vec4 oColor;\n"
-                                                      "void main() { oColor = vec4(uColor * vPos.x, 1.0); }\n");
-  const GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+// A program of its own each time (a comment tells them apart), linked and drawn once; kept, so
+// nothing of it is given back while the others are measured.
+void linkAndDraw(std::vector<kb::GlProgram>& programs, double& afterLink, double& afterDraw) {
+  const std::string tag = "// program " + std::to_string(programs.size()) + "\n";
+  programs.emplace_back(tag + "layout(location = 0) in vec2 aPos; uniform float uK; out vec2 vPos;\n"
+                              "void main() { vPos = aPos * uK; gl_Position = vec4(aPos, 0.0, 1.0); }\n",
+                        tag + "in vec2 vPos; uniform vec3 uColor; out vec4 oColor;\n"
+                              "void main() { oColor = vec4(uColor * vPos.x, 1.0); }\n");
   afterLink = residentMb();
-  glUseProgram(p);
+  programs.back().use();
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glFinish();
   afterDraw = residentMb();
-  return ok != 0;
 }
 
 void GlFloor(benchmark::State& state) {
@@ -91,23 +72,30 @@ void GlFloor(benchmark::State& state) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(0);
     const double window_mb = residentMb();
-    double afterLink = 0.0, afterDraw = 0.0;
-    bool linked = linkAndDraw(0, afterLink, afterDraw);
-    state.counters["window_mb"] = window_mb;
-    state.counters["after_link_mb"] = afterLink;
-    state.counters["after_draw_mb"] = afterDraw;
-    constexpr int kMore = 7;
-    double linkKb = 0.0, drawKb = 0.0, before = afterDraw;
-    for (int n = 1; n <= kMore; ++n) {
-      linked = linkAndDraw(n, afterLink, afterDraw) && linked;
-      linkKb += (afterLink - before) * 1024.0 / kMore;
-      drawKb += (afterDraw - afterLink) * 1024.0 / kMore;
-      before = afterDraw;
+    std::vector<kb::GlProgram> programs;
+    try {
+      double afterLink = 0.0, afterDraw = 0.0;
+      linkAndDraw(programs, afterLink, afterDraw);
+      state.counters["window_mb"] = window_mb;
+      state.counters["after_link_mb"] = afterLink;
+      state.counters["after_draw_mb"] = afterDraw;
+      constexpr int kMore = 7;
+      double linkKb = 0.0, drawKb = 0.0, before = afterDraw;
+      for (int n = 1; n <= kMore; ++n) {
+        linkAndDraw(programs, afterLink, afterDraw);
+        linkKb += (afterLink - before) * 1024.0 / kMore;
+        drawKb += (afterDraw - afterLink) * 1024.0 / kMore;
+        before = afterDraw;
+      }
+      state.counters["next_link_kb"] = linkKb;
+      state.counters["next_draw_kb"] = drawKb;
+      state.counters["rss_mb"] = residentMb();
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
     }
-    state.counters["next_link_kb"] = linkKb;
-    state.counters["next_draw_kb"] = drawKb;
-    state.counters["rss_mb"] = residentMb();
-    if (!linked) state.SkipWithError("a shader program did not link");
+    programs.clear();
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
   }
   SDL_GL_DeleteContext(gl);
   SDL_DestroyWindow(window);

@@ -8,26 +8,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #ifdef KB_HAVE_FRONTEND
 #include "OffscreenSession.h"
+#include "ResidentMemory.h"
 #endif
 
 namespace {
 
 #ifdef KB_HAVE_FRONTEND
-double residentMb() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0.0;
-}
-
 void BoutFrame(benchmark::State& state) {
   const auto session =
       kb::bench::offscreenSession(state, "Match1", static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 2.0);
@@ -39,7 +31,7 @@ void BoutFrame(benchmark::State& state) {
   const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))]; };
   state.counters["median_ms"] = at(0.5);
   state.counters["p99_ms"] = at(0.99);
-  state.counters["rss_mb"] = residentMb();
+  state.counters["rss_mb"] = kb::bench::residentMb();
 }
 BENCHMARK(BoutFrame)->Args({1280, 720})->Args({1920, 1080})->Iterations(300)->Unit(benchmark::kMillisecond);
 #else
