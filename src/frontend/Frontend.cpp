@@ -554,5 +554,6 @@ FrontendSession::FrontendSession(const FrontendOptions& options) : impl_(std::ma
 FrontendSession::~FrontendSession() = default;
 double FrontendSession::frame() { return impl_->benchFrame(); }
 int FrontendSession::shapesDrawn() const { return impl_->stats().shapes; }
+Engine& FrontendSession::engine() { return impl_->engine(); }
 
 }  // namespace kb

@@ -30,6 +30,7 @@ struct FrontendOptions {
 };
 
 class Frontend;
+class Engine;
 
 // A frontend opened on a scene and driven frame by frame (the benchmark's way in). Opening
 // follows the options as runFrontend does (script, `at`); throws when it cannot open.
@@ -40,6 +41,8 @@ class FrontendSession {
   // One frame of 1/60 s, drawn and presented, waiting for the pixels; its wall time in ms.
   double frame();
   int shapesDrawn() const;
+  // The running game, for a benchmark that changes the scene (fills the crowd) before it times.
+  Engine& engine();
 
  private:
   std::unique_ptr<Frontend> impl_;

@@ -22,6 +22,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/TypeRegistry.h"
+#include "CrowdFill.h"
 
 namespace kb::soak {
 
@@ -95,29 +96,9 @@ class BoutDriver {
       if (!a) throw std::runtime_error(scene_ + " lacks an attack button");
     anim_ = player_->getComponent<Animator>();
     playerHandle_ = Handle<GameObject>(player_);
-    fillCrowd(s);
+    spectators_ = fillCrowd(*engine_, s, crowd_);
     walking_ = guarding_ = 0;
     waitingForLoad_ = false;
-  }
-
-  // Copies of the scene's own seats, in further rows behind the last, until the crowd has its number.
-  void fillCrowd(Scene& s) {
-    GameObject* crowd = s.findByPath("Arena/Crowd");
-    if (!crowd) throw std::runtime_error(scene_ + " has no Arena/Crowd");
-    std::vector<GameObject*> seats;
-    for (const auto& c : crowd->children())
-      if (c->getComponentInChildren<ClipAnimation>(true)) seats.push_back(c.get());
-    if (seats.empty()) throw std::runtime_error(scene_ + ": the crowd has no spectator to copy");
-    spectators_ = static_cast<int>(crowd->getComponentsInChildren<ClipAnimation>(true).size());
-    for (int row = 1; spectators_ < crowd_; ++row)
-      for (std::size_t i = 0; i < seats.size() && spectators_ < crowd_; ++i) {
-        GameObject* copy = engine_->instantiate(*seats[i], crowd);
-        Vec3 p = seats[i]->transform().localPosition;
-        const float out = 1.0f + 0.18f * static_cast<float>(row);  // the next ring of seats, a step higher
-        copy->transform().localPosition = Vec3(p.x * out, p.y + 0.9f * static_cast<float>(row), p.z * out);
-        copy->name = seats[i]->name + "r" + std::to_string(row);
-        ++spectators_;
-      }
   }
 
   bool boutDecided() const { return win_->activeSelf() || lose_->activeSelf(); }
