@@ -24,9 +24,9 @@ vec3 pointLight(vec3 p, vec3 n) {
 )";
 
 // Lighting is worked out per vertex: the software renderer pays for every pixel's shader, and
-// shapes this size look the same either way. The exceptions are surfaces with a pattern (the
-// ring's canvas): they are large and few-vertexed, so their spotlights and pattern are worked out
-// per pixel.
+// shapes this size look the same either way. Surfaces with a pattern (the ring's canvas) are
+// large, so they are drawn from a mesh cut into cells small enough for the spotlights' pools;
+// only their pattern and shadow are worked out per pixel.
 const char* const kVertexPart = R"(
 uniform int uLit;
 uniform mat4 uViewProj;
@@ -61,11 +61,19 @@ void shadePattern(vec4 w, vec3 n, vec4 color, float pattern) {
   vec3 l = -uSunDir;
   float ndl = max(dot(n, l), 0.0);
   vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  if (pattern < 0.5) light += pointLight(w.xyz, n);
+  light += pointLight(w.xyz, n);
   vec3 v = normalize(uEye - w.xyz);
   float spec = ndl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.18 : 0.0;
   vBase = color.rgb * light;
   vSun = color.rgb * uSunColor * ndl + uSunColor * spec;
+  if (pattern > 0.5) {
+    // The pattern's colour is made per pixel, so the light goes out without the surface's colour
+    // (the highlight as a share of it), and the cloth's broad scuffs ride on the colour.
+    vBase = light;
+    vSun = uSunColor * ndl + uSunColor * spec / max(color.rgb, vec3(0.02));
+    vec2 q = w.xz;
+    vTint = color.rgb * (0.94 + 0.035 * sin(q.x * 1.7 + 2.0 * sin(q.y * 0.9)) + 0.025 * sin(q.y * 2.3 - 1.5 * sin(q.x * 1.1)));
+  }
   vFog = 1.0 - exp(-uFog.a * length(uEye - w.xyz));
 }
 void shade(vec4 w, vec3 n, vec4 color) { shadePattern(w, n, color, 0.0); }
@@ -73,8 +81,7 @@ void shade(vec4 w, vec3 n, vec4 color) { shadePattern(w, n, color, 0.0); }
 
 // The sun's shadow is one look into the map, filtered by the hardware; on a patterned surface (the
 // canvas, where the fighters' shadows fall) it is the mean of four looks a texel apart, so its edge
-// is soft. The pattern's code is in that program only: the software renderer would run it for
-// every pixel of every surface otherwise.
+// is soft. The pattern's code is in that program only.
 const char* const kFragmentPart = R"(
 in vec3 vBase;
 in vec3 vSun;
@@ -88,26 +95,23 @@ uniform int uHasShadow;
 uniform float uShadowTexel;
 uniform vec4 uFog;
 out vec4 oColor;
-// The canvas: a woven cloth, scuffed where the fighters work, with the ring's emblem at the
-// centre; lit per pixel by the spotlights above.
-vec3 canvas(vec3 p) {
-  vec2 q = p.xz;
-  float weave = 0.975 + 0.025 * sin(q.x * 38.0) * sin(q.y * 38.0);
-  // Scuffed in broad, uneven patches (two waves at odd angles: the software renderer pays for every
-  // pixel of the canvas, so no noise texture lookups).
-  float scuff = 0.94 + 0.035 * sin(q.x * 1.7 + 2.0 * sin(q.y * 0.9)) + 0.025 * sin(q.y * 2.3 - 1.5 * sin(q.x * 1.1));
+#ifdef PATTERN
+// The canvas: a woven cloth (its scuffs come from the vertices) with the ring's emblem at the
+// centre and a border, at a point on the ground in metres from the ring's centre.
+vec3 canvas(vec2 q, vec3 cloth) {
+  vec3 c = cloth * (0.975 + 0.025 * sin(q.x * 38.0) * sin(q.y * 38.0));
   float r = length(q);
-  vec3 c = vTint * weave * scuff;
   float ring = smoothstep(1.7, 1.74, r) * (1.0 - smoothstep(1.9, 1.94, r));
   c = mix(c, vec3(0.55, 0.12, 0.1), ring * 0.7);
   float disc = 1.0 - smoothstep(1.3, 1.34, r);
   c = mix(c, vec3(0.2, 0.26, 0.5), disc * 0.45);
   float edge = smoothstep(4.75, 4.8, max(abs(q.x), abs(q.y)));
-  c = mix(c, vec3(0.1, 0.16, 0.4), edge);
-  return c;
+  return mix(c, vec3(0.1, 0.16, 0.4), edge);
 }
+#endif
 void main() {
   float lit = 1.0;
+#ifndef UNSHADOWED
   if (uHasShadow == 1) {
     vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0)))) {
@@ -121,10 +125,10 @@ void main() {
 #endif
     }
   }
+#endif
   vec3 c = vBase + vSun * lit;
 #ifdef PATTERN
-  vec3 tint = canvas(vPattern.xyz);
-  c = c / max(vTint, vec3(0.02)) * tint + tint * pointLight(vPattern.xyz, vec3(0.0, 1.0, 0.0));
+  c *= canvas(vPattern.xz, vTint);
 #endif
   oColor = vec4(mix(c, uFog.rgb, vFog), vAlpha);
 }
@@ -138,12 +142,17 @@ const std::string& litVertexCommon() {
 }
 
 const std::string& litFragment() {
-  static const std::string s = std::string(kLights) + kFragmentPart;
+  static const std::string s = kFragmentPart;
+  return s;
+}
+
+const std::string& unshadowedFragment() {
+  static const std::string s = std::string("#define UNSHADOWED\n") + kFragmentPart;
   return s;
 }
 
 const std::string& patternFragment() {
-  static const std::string s = std::string("#define PATTERN\n") + kLights + kFragmentPart;
+  static const std::string s = std::string("#define PATTERN\n") + kFragmentPart;
   return s;
 }
 

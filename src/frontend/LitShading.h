@@ -7,10 +7,13 @@
 
 namespace kb {
 
+
 // Uniforms, outputs and `void shade(vec4 world, vec3 normal, vec4 color)`, which also sets
 // gl_Position. With uLit = 0 (the shadow map's depth pass) it only places the vertex.
 const std::string& litVertexCommon();
 const std::string& litFragment();
+// The same without the sun's shadow, for surfaces out of the shadows' reach.
+const std::string& unshadowedFragment();
 // The fragment program of patterned surfaces (shapePattern() > 0): the pattern and a softer shadow.
 const std::string& patternFragment();
 extern const char* const kDepthFragment;

@@ -142,6 +142,7 @@ ViewSetup viewOf(const Scene& scene, float aspect) {
 
 SceneRenderer::SceneRenderer()
     : shapeProgram_(kShapeVertex, litFragment()),
+      unshadowedProgram_(kShapeVertex, unshadowedFragment()),
       patternProgram_(kShapeVertex, patternFragment()),
       depthProgram_(kShapeVertex, kDepthFragment),
       sparkProgram_(kSparkVertex, kSparkFragment),
@@ -153,6 +154,8 @@ SceneRenderer::SceneRenderer()
   meshes_[3] = makeMesh(unitSphere(8, 5));
   meshes_[4] = makeMesh(unitCapsule(8, 2));
   edges_ = makeMesh(unitBoxEdges());
+  // A patterned surface (the canvas) is lit per vertex too, so it is cut into cells of about 40 cm.
+  grid_ = makeMesh(unitBox(24));
 
   glGenVertexArrays(1, &sparkVao_);
   glBindVertexArray(sparkVao_);
@@ -193,7 +196,7 @@ SceneRenderer::SceneRenderer()
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &meshes_[3], &meshes_[4], &edges_}) {
+  for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &meshes_[3], &meshes_[4], &edges_, &grid_}) {
     glDeleteVertexArrays(1, &m->vao);
     glDeleteBuffers(1, &m->vbo);
     glDeleteBuffers(1, &m->ebo);
@@ -248,22 +251,33 @@ void SceneRenderer::bindInstances(const Mesh& mesh, std::size_t first) {
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
-glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir) const {
-  const std::vector<Instance>* lists = casters_;
-  // The casters near the eye (the ring and the fighters, not the far crowd) bound the map.
-  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+Bounds SceneRenderer::Instance::bounds(int slot) const {
+  const Vec3 s(size);
+  const int kind = kSlotKind[slot];
+  const Vec3 half = kind == 0 ? s * 0.5f : kind == 1 ? Vec3(s.x * 0.5f) : Vec3(s.x, std::max(s.x, s.y), s.x) * 0.5f;
+  return boundsOf(frame, half);
+}
+
+// The casters near the eye (the ring and the fighters, not the far crowd) bound the map, and each
+// of them sweeps where its shadow can fall.
+bool SceneRenderer::casterBounds(Vec3& lo, Vec3& hi, ShadowReach& reach) const {
+  lo = Vec3(std::numeric_limits<float>::max());
+  hi = Vec3(-std::numeric_limits<float>::max());
   bool any = false;
   for (int k = 0; k < kSlots; ++k)
-    for (const Instance& in : lists[k]) {
+    for (const Instance& in : casters_[k]) {
       const Vec3 p(in.frame[3]);
       if (glm::distance(p, view_.eye) > 40.0f) continue;
       const float r = std::max({in.size.x, in.size.y, in.size.z}) * 0.5f;
       lo = glm::min(lo, p - Vec3(r));
       hi = glm::max(hi, p + Vec3(r));
+      reach.addCaster(in.bounds(k));
       any = true;
     }
-  any = skinned_.casterBounds(lo, hi) || any;
-  if (!any) return glm::mat4(1.0f);
+  return skinned_.casterBounds(lo, hi, reach) || any;
+}
+
+glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir, const Vec3& lo, const Vec3& hi) const {
   Vec3 center = (lo + hi) * 0.5f;
   float radius = std::min(glm::length(hi - lo) * 0.5f + 0.5f, 28.0f);
   const Vec3 up = std::fabs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
@@ -287,8 +301,8 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
   stats_ = SceneStats{};
   if (!beginView(scene, width, height)) return;
   gatherShapes(scene, replay);
-  const ShapeBatches batches = uploadShapes();
   const FrameLights lights = lightsOf(scene);
+  const ShapeBatches batches = uploadShapes(lights.reach);
   if (lights.sunCasts) drawShadowMap(batches.casters, lights.viewProj, width, height);
   drawLitShapes(batches, lights);
   drawSparks(scene, replay);
@@ -317,6 +331,7 @@ void SceneRenderer::gatherShapes(const Scene& scene, const ReplayOverride* repla
   skinned_.begin();
   for (int k = 0; k < kSlots; ++k) {
     opaque_[k].clear();
+    unshadowed_[k].clear();
     patterned_[k].clear();
     transparent_[k].clear();
     casters_[k].clear();
@@ -327,9 +342,10 @@ void SceneRenderer::gatherShapes(const Scene& scene, const ReplayOverride* repla
     for (const GameObject* g : replay->ghosts) collect(*g, true, nullptr);
 }
 
-// Sorts each list for drawing and puts them all in the one instance buffer.
-SceneRenderer::ShapeBatches SceneRenderer::uploadShapes() {
-  ShapeBatches b{{opaque_, {}}, {patterned_, {}}, {transparent_, {}}, {casters_, {}}};
+// Sorts each list for drawing, parts the opaque shapes by whether a shadow can reach them, and
+// puts them all in the one instance buffer.
+SceneRenderer::ShapeBatches SceneRenderer::uploadShapes(const ShadowReach& reach) {
+  ShapeBatches b{{opaque_, {}}, {unshadowed_, {}}, {patterned_, {}}, {transparent_, {}}, {casters_, {}}};
   auto byDistance = [&](bool nearFirst) {
     return [this, nearFirst](const Instance& x, const Instance& y) {
       const float dx = glm::distance(Vec3(x.frame[3]), view_.eye), dy = glm::distance(Vec3(y.frame[3]), view_.eye);
@@ -344,7 +360,12 @@ SceneRenderer::ShapeBatches SceneRenderer::uploadShapes() {
   for (int k = 0; k < kSlots; ++k) {
     // Near to far, so the depth test spares the pixels of what is hidden behind.
     std::sort(opaque_[k].begin(), opaque_[k].end(), byDistance(true));
+    const auto shadowed = std::stable_partition(opaque_[k].begin(), opaque_[k].end(),
+                                                [&](const Instance& in) { return reach.reaches(in.bounds(k)); });
+    unshadowed_[k].assign(shadowed, opaque_[k].end());
+    opaque_[k].erase(shadowed, opaque_[k].end());
     append(b.opaque, k);
+    append(b.unshadowed, k);
     append(b.patterned, k);
   }
   for (int k = 0; k < kSlots; ++k) {
@@ -353,7 +374,7 @@ SceneRenderer::ShapeBatches SceneRenderer::uploadShapes() {
     append(b.transparent, k);
   }
   stats_.shapes = static_cast<int>(upload_.size());
-  skinned_.upload();
+  skinned_.upload(reach);
   stats_.skinned = skinned_.instances();
   for (int k = 0; k < kSlots; ++k) append(b.casters, k);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -385,18 +406,25 @@ SceneRenderer::FrameLights SceneRenderer::lightsOf(const Scene& scene) {
     return glm::distance(a->transform().position(), view_.eye) < glm::distance(b->transform().position(), view_.eye);
   });
   if (out.points.size() > 4) out.points.resize(4);
-  out.viewProj = fitShadow(out.sunDir);
+  out.reach = ShadowReach(out.sunDir);
+  Vec3 lo, hi;
+  if (casterBounds(lo, hi, out.reach)) out.viewProj = fitShadow(out.sunDir, lo, hi);
   return out;
+}
+
+bool SceneRenderer::Batch::empty() const {
+  return std::all_of(lists, lists + kSlots, [](const std::vector<Instance>& l) { return l.empty(); });
 }
 
 // One instanced draw per mesh slot. Round shapes (fighters, crowd) come before boxes (floors,
 // ring), so floors lose what is covered.
-void SceneRenderer::drawBatch(const GlProgram& program, const Batch& batch) {
+void SceneRenderer::drawBatch(const GlProgram& program, const Batch& batch, const Mesh* box) {
   for (int k : {1, 2, 3, 4, 0}) {
     if (batch.lists[k].empty()) continue;
     glUniform1i(program.uniform("uKind"), kSlotKind[k]);
-    bindInstances(meshes_[k], batch.first[k]);
-    glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].count, GL_UNSIGNED_SHORT, nullptr,
+    const Mesh& mesh = k == 0 && box ? *box : meshes_[k];
+    bindInstances(mesh, batch.first[k]);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(batch.lists[k].size()));
     ++stats_.drawCalls;
   }
@@ -421,7 +449,7 @@ void SceneRenderer::drawShadowMap(const Batch& casters, const glm::mat4& lightVi
   glUniformMatrix4fv(depthProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
   glUniform1i(depthProgram_.uniform("uLit"), 0);
   drawBatch(depthProgram_, casters);
-  drawSkinned(skinned_.depthProgram(), nullptr, lightViewProj);
+  drawSkinned(SkinnedRenderer::Part::Casters, nullptr, lightViewProj);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, width, height);
@@ -460,32 +488,44 @@ void SceneRenderer::applyLighting(const GlProgram& p, const FrameLights& lights)
   glUniform4f(p.uniform("uFog"), view_.background.r, view_.background.g, view_.background.b, 0.006f);
 }
 
+// Nearest and largest-in-view first, so the depth test spares the pixels of what lies behind
+// (the software renderer shades only what passes it): the fighters, the canvas, the crowd, then
+// the shapes near to far, the floors under the canvas among them; see-through shapes last.
 void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights& lights) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  shapeProgram_.use();
-  applyLighting(shapeProgram_, lights);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  drawBatch(shapeProgram_, batches.opaque);
-  drawSkinned(skinned_.litProgram(), &lights, glm::mat4(1.0f));
-  patternProgram_.use();
-  applyLighting(patternProgram_, lights);
-  drawBatch(patternProgram_, batches.patterned);
+  drawSkinned(SkinnedRenderer::Part::Shadowed, &lights, glm::mat4(1.0f));
+  if (!batches.patterned.empty()) {
+    patternProgram_.use();
+    applyLighting(patternProgram_, lights);
+    drawBatch(patternProgram_, batches.patterned, &grid_);
+  }
+  drawSkinned(SkinnedRenderer::Part::Unshadowed, &lights, glm::mat4(1.0f));
+  for (const auto& [program, batch] : {std::pair{&shapeProgram_, &batches.opaque}, {&unshadowedProgram_, &batches.unshadowed}}) {
+    if (batch->empty()) continue;
+    program->use();
+    applyLighting(*program, lights);
+    drawBatch(*program, *batch);
+  }
+  if (batches.transparent.empty()) return;
   shapeProgram_.use();
+  applyLighting(shapeProgram_, lights);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   drawBatch(shapeProgram_, batches.transparent);
 }
 
-// The skinned characters with the lit program and these lights, or into the shadow map (no
-// lights: only those that cast, as the sun sees them).
-void SceneRenderer::drawSkinned(const GlProgram& program, const FrameLights* lights, const glm::mat4& lightViewProj) {
-  if (skinned_.empty()) return;
+// A part of the skinned characters, lit by these lights, or into the shadow map (no lights: the
+// casters, as the sun sees them).
+void SceneRenderer::drawSkinned(SkinnedRenderer::Part part, const FrameLights* lights, const glm::mat4& lightViewProj) {
+  if (!skinned_.has(part)) return;
+  const GlProgram& program = skinned_.program(part);
   program.use();
   if (lights) {
     applyLighting(program, *lights);
@@ -493,7 +533,7 @@ void SceneRenderer::drawSkinned(const GlProgram& program, const FrameLights* lig
     glUniformMatrix4fv(program.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glUniform1i(program.uniform("uLit"), 0);
   }
-  stats_.drawCalls += skinned_.draw(program, lights == nullptr);
+  stats_.drawCalls += skinned_.draw(part);
 }
 
 // Leaves the state the UI pass expects.

@@ -13,6 +13,7 @@
 #include "frontend/SkinnedRenderer.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Math.h"
+#include "platform/render/ShadowReach.h"
 
 namespace kb {
 
@@ -78,6 +79,8 @@ class SceneRenderer {
     glm::mat4 frame;
     Vec4 size;
     Color color;
+    // The world box around the shape of this mesh slot.
+    Bounds bounds(int slot) const;
   };
   struct Mesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -87,15 +90,20 @@ class SceneRenderer {
   struct Batch {
     const std::vector<Instance>* lists;
     std::size_t first[kSlots];
+    bool empty() const;
   };
+  // Opaque shapes come in two batches: those the casters' shadows may fall on, and the rest,
+  // drawn by a program that never reads the shadow map (the software renderer pays for a shadow
+  // look at every pixel that asks, whether or not a shadow is there).
   struct ShapeBatches {
-    Batch opaque, patterned, transparent, casters;
+    Batch opaque, unshadowed, patterned, transparent, casters;
   };
   struct FrameLights {
     Vec3 sunDir{0.0f}, sunColor{0.0f};
     std::vector<const Light*> points;  // the nearest four to the eye
     bool sunCasts = false;             // there are shapes to cast shadows
     glm::mat4 viewProj{1.0f};          // the shadow map's
+    ShadowReach reach;                 // where the casters' shadows can fall
   };
 
   Mesh makeMesh(const MeshData& data);
@@ -103,31 +111,37 @@ class SceneRenderer {
   // The steps of a frame, in order.
   bool beginView(const Scene& scene, int width, int height);
   void gatherShapes(const Scene& scene, const ReplayOverride* replay);
-  ShapeBatches uploadShapes();
   FrameLights lightsOf(const Scene& scene);
+  ShapeBatches uploadShapes(const ShadowReach& reach);
   void drawShadowMap(const Batch& casters, const glm::mat4& lightViewProj, int width, int height);
   void drawLitShapes(const ShapeBatches& batches, const FrameLights& lights);
-  void drawSkinned(const GlProgram& program, const FrameLights* lights, const glm::mat4& lightViewProj);
+  void drawSkinned(SkinnedRenderer::Part part, const FrameLights* lights, const glm::mat4& lightViewProj);
   void drawSparks(const Scene& scene, const ReplayOverride* replay);
   void drawWireframes(const Scene& scene);
   void endFrame();
 
-  void drawBatch(const GlProgram& program, const Batch& batch);
+  // `box`: the mesh for boxes instead of the plain one.
+  void drawBatch(const GlProgram& program, const Batch& batch, const Mesh* box = nullptr);
   void applyLighting(const GlProgram& program, const FrameLights& lights);
-  glm::mat4 fitShadow(const Vec3& lightDir) const;
+  // The casters' bounds (the ring and the fighters near the eye, not the far crowd); false when
+  // nothing casts.
+  bool casterBounds(Vec3& lo, Vec3& hi, ShadowReach& reach) const;
+  glm::mat4 fitShadow(const Vec3& lightDir, const Vec3& lo, const Vec3& hi) const;
 
-  GlProgram shapeProgram_, patternProgram_, depthProgram_, sparkProgram_, lineProgram_;
+  GlProgram shapeProgram_, unshadowedProgram_, patternProgram_, depthProgram_, sparkProgram_, lineProgram_;
   SkinnedRenderer skinned_;
   Mesh meshes_[kSlots];
-  Mesh edges_;
+  Mesh edges_, grid_;
   GLuint instanceVbo_ = 0;
   GLuint sparkVao_ = 0, sparkQuad_ = 0, sparkVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 1024;
+
   void collect(const GameObject& o, bool ghost, const ReplayOverride* replay);
   void addShape(const class Shape& s);
 
-  std::vector<Instance> opaque_[kSlots], patterned_[kSlots], transparent_[kSlots], casters_[kSlots];
+  std::vector<Instance> opaque_[kSlots], unshadowed_[kSlots], patterned_[kSlots], transparent_[kSlots],
+      casters_[kSlots];
   glm::mat4 cullViewProj_{1.0f};
   Vec3 focus_{0.0f};
   std::vector<Instance> upload_;

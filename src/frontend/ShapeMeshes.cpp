@@ -1,5 +1,6 @@
 #include "frontend/ShapeMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kb {
@@ -32,21 +33,29 @@ void addRings(MeshData& m, int slices, const std::vector<std::pair<float, float>
 
 }  // namespace
 
-MeshData unitBox() {
+MeshData unitBox(int cells) {
   MeshData m;
   const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const Vec3& n : normals) {
     // Two axes spanning the face, ordered so (u x v) == n and the face winds counter-clockwise.
     const Vec3 u = std::fabs(n.y) > 0.5f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Vec3 v = glm::cross(n, u);
+    // Horizontal edges are cut into `cells`, vertical ones stay whole.
+    const int nu = std::fabs(u.y) > 0.5f ? 1 : std::max(cells, 1), nv = std::fabs(v.y) > 0.5f ? 1 : std::max(cells, 1);
     const auto base = static_cast<std::uint16_t>(m.vertices.size());
     const Vec3 c = n * 0.5f;
-    m.vertices.push_back({c - u * 0.5f - v * 0.5f, n, 0.0f});
-    m.vertices.push_back({c + u * 0.5f - v * 0.5f, n, 0.0f});
-    m.vertices.push_back({c + u * 0.5f + v * 0.5f, n, 0.0f});
-    m.vertices.push_back({c - u * 0.5f + v * 0.5f, n, 0.0f});
-    m.indices.insert(m.indices.end(), {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2),
-                                       base, static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 3)});
+    for (int j = 0; j <= nv; ++j)
+      for (int i = 0; i <= nu; ++i) {
+        const float a = static_cast<float>(i) / static_cast<float>(nu) - 0.5f, b = static_cast<float>(j) / static_cast<float>(nv) - 0.5f;
+        m.vertices.push_back({c + u * a + v * b, n, 0.0f});
+      }
+    for (int j = 0; j < nv; ++j)
+      for (int i = 0; i < nu; ++i) {
+        const auto p = static_cast<std::uint16_t>(base + j * (nu + 1) + i);
+        const auto q = static_cast<std::uint16_t>(p + nu + 1);
+        m.indices.insert(m.indices.end(), {p, static_cast<std::uint16_t>(p + 1), static_cast<std::uint16_t>(q + 1), p,
+                                           static_cast<std::uint16_t>(q + 1), q});
+      }
   }
   return m;
 }

@@ -20,7 +20,8 @@ struct MeshData {
   std::vector<std::uint16_t> indices;
 };
 
-MeshData unitBox();
+// `cells`: each horizontal edge cut into that many, so per-vertex lighting follows a large floor.
+MeshData unitBox(int cells = 1);
 MeshData unitSphere(int slices = 18, int stacks = 12);
 MeshData unitCapsule(int slices = 18, int stacksPerHalf = 6);
 // Twelve edges of a unit box, as line pairs (trigger volumes in the debug overlay).

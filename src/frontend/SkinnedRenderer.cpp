@@ -45,7 +45,8 @@ void main() {
 
 }  // namespace
 
-SkinnedRenderer::SkinnedRenderer() : lit_(kSkinVertex, litFragment()), depth_(kSkinVertex, kDepthFragment) {
+SkinnedRenderer::SkinnedRenderer()
+    : lit_(kSkinVertex, litFragment()), unshadowed_(kSkinVertex, unshadowedFragment()), depth_(kSkinVertex, kDepthFragment) {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -97,7 +98,6 @@ SkinnedRenderer::GpuMesh& SkinnedRenderer::gpuMesh(const SkinMesh& m) {
 
 void SkinnedRenderer::begin() {
   for (auto& [m, g] : groups_) g.instances.clear();
-  casterPoints_.clear();
   count_ = 0;
 }
 
@@ -122,20 +122,22 @@ void SkinnedRenderer::add(const SkinnedMesh& c, const glm::mat4& viewProj, const
   Group& g = groups_[mesh.get()];
   g.mesh = mesh;
   const bool casts = c.castShadows && glm::distance(centre, castsNear) < 10.0f;
-  g.instances.push_back({&c, casts});
-  if (casts) {
-    casterPoints_.push_back(centre - Vec3(radius - 1.0f));
-    casterPoints_.push_back(centre + Vec3(radius - 1.0f));
-  }
+  g.instances.push_back({&c, casts, centre, radius - 1.0f});
   ++count_;
 }
 
-bool SkinnedRenderer::casterBounds(Vec3& lo, Vec3& hi) const {
-  for (const Vec3& p : casterPoints_) {
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-  return !casterPoints_.empty();
+bool SkinnedRenderer::casterBounds(Vec3& lo, Vec3& hi, ShadowReach& reach) const {
+  bool any = false;
+  for (const auto& [m, g] : groups_)
+    for (const Instance& in : g.instances) {
+      if (!in.casts) continue;
+      const Bounds b = in.bounds();
+      lo = glm::min(lo, b.lo);
+      hi = glm::max(hi, b.hi);
+      reach.addCaster(b);
+      any = true;
+    }
+  return any;
 }
 
 namespace {
@@ -147,15 +149,20 @@ const GameObject* animatedRoot(const GameObject* bone, const Animator** animator
 }
 }  // namespace
 
-void SkinnedRenderer::upload() {
+void SkinnedRenderer::upload(const ShadowReach& reach) {
   const Engine* engine = Engine::currentOrNull();
   poses_.beginFrame(engine ? static_cast<float>(engine->time().delta) : 0.0f);
   if (count_ == 0) return;
   rows_.assign(static_cast<std::size_t>(count_) * kRowTexels * 4, 0.0f);
   int row = 0;
   for (auto& [m, g] : groups_) {
-    // Casters first, so the shadow pass draws the front of the group.
-    std::stable_sort(g.instances.begin(), g.instances.end(), [](const Instance& a, const Instance& b) { return a.casts > b.casts; });
+    // Casters first, so the shadow pass draws the front of the group, then the others a shadow can
+    // reach, so each lit program draws one run of rows.
+    auto rank = [&](const Instance& in) { return in.casts ? 0 : reach.reaches(in.bounds()) ? 1 : 2; };
+    std::stable_sort(g.instances.begin(), g.instances.end(),
+                     [&](const Instance& a, const Instance& b) { return rank(a) < rank(b); });
+    g.casters = static_cast<int>(std::count_if(g.instances.begin(), g.instances.end(), [](const Instance& in) { return in.casts; }));
+    g.shadowed = static_cast<int>(std::count_if(g.instances.begin(), g.instances.end(), [&](const Instance& in) { return rank(in) < 2; }));
     g.firstRow = row;
     for (const Instance& in : g.instances) {
       const auto& bones = in.component->bones(*g.mesh);
@@ -187,18 +194,32 @@ void SkinnedRenderer::upload() {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-int SkinnedRenderer::draw(const GlProgram& program, bool castersOnly) {
+bool SkinnedRenderer::has(Part part) const {
+  for (const auto& [m, g] : groups_) {
+    const int n = static_cast<int>(g.instances.size());
+    if (part == Part::Casters ? g.casters > 0 : part == Part::Shadowed ? g.shadowed > 0 : g.shadowed < n) return true;
+  }
+  return false;
+}
+
+const GlProgram& SkinnedRenderer::program(Part part) const {
+  return part == Part::Casters ? depth_ : part == Part::Shadowed ? lit_ : unshadowed_;
+}
+
+int SkinnedRenderer::draw(Part part) {
   if (count_ == 0) return 0;
+  const GlProgram& program = this->program(part);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glUniform1i(program.uniform("uSkin"), 1);
   glUniform1i(program.uniform("uPaletteAt"), 3 * kMaxBones);
   int calls = 0;
   for (auto& [m, g] : groups_) {
-    GLsizei n = 0;
-    for (const Instance& in : g.instances) n += (!castersOnly || in.casts) ? 1 : 0;
+    const int total = static_cast<int>(g.instances.size());
+    const int first = part == Part::Unshadowed ? g.shadowed : 0;
+    const GLsizei n = part == Part::Casters ? g.casters : part == Part::Shadowed ? g.shadowed : total - g.shadowed;
     if (n == 0) continue;
-    glUniform1i(program.uniform("uFirstRow"), g.firstRow);
+    glUniform1i(program.uniform("uFirstRow"), g.firstRow + first);
     const GpuMesh& gm = gpuMesh(*g.mesh);
     glBindVertexArray(gm.vao);
     glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_SHORT, nullptr, n);

@@ -11,6 +11,7 @@
 #include "frontend/Gl.h"
 #include "frontend/GlProgram.h"
 #include "platform/core/Math.h"
+#include "platform/render/ShadowReach.h"
 #include "platform/render/DrawnPose.h"
 
 namespace kb {
@@ -29,18 +30,23 @@ class SkinnedRenderer {
   // A character to draw this frame; `viewProj` culls those out of sight (with a margin for their
   // shadows). `castsNear`: it casts a shadow when it stands within 10 m of this point.
   void add(const SkinnedMesh& mesh, const glm::mat4& viewProj, const Vec3& castsNear);
-  // Puts this frame's matrices and colours in the texture.
-  void upload();
+  // Puts this frame's matrices and colours in the texture; `reach` says which characters a
+  // shadow can fall on.
+  void upload(const ShadowReach& reach);
   bool empty() const { return count_ == 0; }
   int instances() const { return count_; }
-  // Grows `lo`/`hi` around the characters that cast shadows; false when none does.
-  bool casterBounds(Vec3& lo, Vec3& hi) const;
+  // Grows `lo`/`hi` around the characters that cast shadows and adds each to `reach`; false when
+  // none does.
+  bool casterBounds(Vec3& lo, Vec3& hi, ShadowReach& reach) const;
 
-  // The lit program (for the caller to set the lighting uniforms on) and the depth program.
-  const GlProgram& litProgram() const { return lit_; }
-  const GlProgram& depthProgram() const { return depth_; }
-  // Draws with the bound program (one of the two above); returns the draw calls made.
-  int draw(const GlProgram& program, bool castersOnly);
+  // The characters in three parts: those that cast a shadow (into the shadow map), those a shadow
+  // can fall on (lit, looking into the map; the casters among them), and the rest (lit without it).
+  enum class Part { Casters, Shadowed, Unshadowed };
+  bool has(Part part) const;
+  // The part's program, for the caller to bind and set the lighting or shadow-map uniforms on.
+  const GlProgram& program(Part part) const;
+  // Draws the part with its program bound; returns the draw calls made.
+  int draw(Part part);
 
   // Texels of one instance's row: three per bone matrix, then the slot colours.
   static constexpr int kMaxBones = 37;
@@ -55,20 +61,24 @@ class SkinnedRenderer {
   struct Instance {
     const SkinnedMesh* component;
     bool casts;
+    Vec3 centre;
+    float radius;  // of a sphere around the character at its widest reach
+    Bounds bounds() const { return {centre - Vec3(radius), centre + Vec3(radius)}; }
   };
+  // A mesh's characters in drawing order: casters, then the others a shadow can reach, then the rest.
   struct Group {
     std::shared_ptr<const SkinMesh> mesh;
     std::vector<Instance> instances;
     int firstRow = 0;
+    int casters = 0, shadowed = 0;
   };
   GpuMesh& gpuMesh(const SkinMesh& m);
 
-  GlProgram lit_, depth_;
+  GlProgram lit_, unshadowed_, depth_;
   std::map<const SkinMesh*, GpuMesh> meshes_;
   std::map<const SkinMesh*, Group> groups_;
   std::vector<float> rows_;
   std::vector<glm::mat4> boneWorld_, skin_;
-  std::vector<Vec3> casterPoints_;
   DrawnPoses poses_;
   GLuint texture_ = 0;
   int textureRows_ = 0;

@@ -17,6 +17,7 @@ struct MeshCase {
 };
 
 MeshData box() { return unitBox(); }
+MeshData griddedBox() { return unitBox(6); }
 MeshData sphere() { return unitSphere(); }
 MeshData capsule() { return unitCapsule(); }
 
@@ -67,12 +68,13 @@ TEST_P(UnitMesh, IsClosedAndFacesOutward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, UnitMesh,
-                         ::testing::Values(MeshCase{"box", box}, MeshCase{"sphere", sphere}, MeshCase{"capsule", capsule}),
+                         ::testing::Values(MeshCase{"box", box}, MeshCase{"griddedBox", griddedBox}, MeshCase{"sphere", sphere},
+                                           MeshCase{"capsule", capsule}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnitMesh, UnitSizes) {
   // Box edge 1, sphere and capsule diameter 1: the shader scales them by Shape::size as it is.
-  for (const MeshData& m : {unitBox(), unitSphere(), unitCapsule()}) {
+  for (const MeshData& m : {unitBox(), unitBox(6), unitSphere(), unitCapsule()}) {
     float maxX = 0, maxY = 0;
     for (const MeshVertex& v : m.vertices) {
       maxX = std::max(maxX, std::fabs(v.position.x));
