@@ -1,7 +1,9 @@
 // The animation assets the game loads, read from what ships: every controller an animator of a
 // shipped scene or prefab names and every clip its states or a clip player name exists; no
-// controller or clip ships that nothing plays; and every trigger a training button or target fires
-// moves the animator it reaches into the state that trigger leads to in that animator's controller.
+// controller or clip ships that nothing plays; every trigger a training button or target fires
+// moves the animator it reaches into the state that trigger leads to in that animator's controller;
+// and every trigger the code sets in a played bout or ring walk is one the animator's controller
+// answers.
 #include <map>
 
 #include "content/ContentFixture.h"
@@ -11,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/ui/Button.h"
+#include "support/Brawler.h"
 #include "training/targets/TargetFamilies.h"
 
 namespace kb::test {
@@ -129,6 +132,54 @@ TEST_F(TrainingTriggers, EveryMoveAButtonOrATargetAsksForIsOneTheFighterItReache
     SCOPED_TRACE(f.scene + ": " + f.target + " " + f.op + "(\"" + f.trigger + "\")");
     const auto moved = answering(f);
     EXPECT_EQ(moved.size(), 1u) << ::testing::PrintToString(moved);
+  }
+}
+
+// The triggers set on each animator while `seconds` of `scene` are played by the brawler, by
+// controller, that the controller has no transition on.
+std::map<std::string, std::set<std::string>> unanswered(Engine& engine, const std::string& scene, double seconds) {
+  std::string error;
+  EXPECT_TRUE(engine.loadNow(scene, &error)) << error;
+  std::vector<Handle<Animator>> animators;
+  for (Animator* a : engine.scene().findComponents<Animator>()) {
+    a->recordCalls(true);
+    animators.emplace_back(a);
+  }
+  Brawler player(engine);
+  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) player.frame();
+  std::map<std::string, std::set<std::string>> out;
+  for (const auto& h : animators) {
+    const Animator* a = h.get();
+    EXPECT_NE(a, nullptr) << "an animator of " << scene << " went before the end of the play";
+    if (!a) continue;
+    const auto c = AnimAssets::controller(engine.catalogue(), a->controller);
+    std::set<std::string> answered;
+    for (const Transition& t : c->transitions) answered.insert(t.trigger);
+    for (const std::string& call : a->recordedCalls())
+      if (call.rfind("set:", 0) == 0 && !answered.count(call.substr(4))) out[a->controller].insert(call.substr(4));
+  }
+  return out;
+}
+
+TEST_F(ContentTest, EveryTriggerABoutOrARingWalkSetsIsOneItsControllerAnswers) {
+  // A walk of the second to fourth kinds goes on choosing without an "Idle" between its steps (see
+  // the career generator), so the "Idle" their StartWalking sets is answered by nothing and is
+  // cleared by the next blow.
+  const std::map<std::string, std::set<std::string>> kept = {
+      {"bout_opponent2", {"Idle"}}, {"bout_opponent3", {"Idle"}}, {"bout_opponent4", {"Idle"}}};
+  struct Play {
+    const char* scene;
+    double seconds;
+  };
+  // The first match of each opponent kind, and a ring walk until just before it opens the match.
+  for (const Play& p : {Play{"Match1", 40}, Play{"Match5", 40}, Play{"Match9", 40}, Play{"Match13", 40},
+                        Play{"enterRing", 10.5}}) {
+    SCOPED_TRACE(p.scene);
+    for (const auto& [controller, triggers] : unanswered(*engine, p.scene, p.seconds)) {
+      const auto k = kept.find(controller);
+      for (const std::string& t : triggers)
+        EXPECT_TRUE(k != kept.end() && k->second.count(t)) << controller << " answers no \"" << t << "\"";
+    }
   }
 }
 
