@@ -44,13 +44,13 @@ TEST_F(ContentTest, EveryAnimationAssetTheShippedFilesNameExistsAndEveryShippedO
   std::vector<LoadError> errors;
   for (const auto& name : cat.names("scenes")) {
     auto scene = builder.buildScene(name, errors);
-    ASSERT_TRUE(scene) << name;
+    ASSERT_TRUE(scene) << name << ": " << (errors.empty() ? "" : errors.back().text());
     collectNames(scene->root(), "scene " + name, controllers, clips);
     scene->forEachTemplate([&](GameObject& t) { collectNames(t, "scene " + name, controllers, clips); });
   }
   for (const auto& name : cat.names("prefabs")) {
     auto prefab = builder.buildPrefab(name, errors);
-    ASSERT_TRUE(prefab) << name;
+    ASSERT_TRUE(prefab) << name << ": " << (errors.empty() ? "" : errors.back().text());
     collectNames(*prefab, "prefab " + name, controllers, clips);
   }
   for (const auto& e : errors) ADD_FAILURE() << e.text();
@@ -116,7 +116,7 @@ TEST_F(TrainingTriggers, EveryMoveAButtonOrATargetAsksForIsOneTheFighterItReache
   for (const auto& name : engine->catalogue().names("scenes")) {
     std::vector<LoadError> errors;
     auto scene = builder.buildScene(name, errors);
-    ASSERT_TRUE(scene) << name;
+    ASSERT_TRUE(scene) << name << ": " << (errors.empty() ? "" : errors.back().text());
     for (Button* b : scene->findComponents<Button>())
       for (const Binding& bind : b->onClick)
         if (bind.op == "makeMove" || bind.op == "makeMove2" || bind.op == "SetTrigger")
