@@ -151,6 +151,11 @@ const std::string& unshadowedFragment() {
   return s;
 }
 
+const std::string& unshadowedPatternFragment() {
+  static const std::string s = std::string("#define PATTERN\n#define UNSHADOWED\n") + kFragmentPart;
+  return s;
+}
+
 const std::string& patternFragment() {
   static const std::string s = std::string("#define PATTERN\n") + kFragmentPart;
   return s;

@@ -16,6 +16,7 @@ const std::string& litFragment();
 const std::string& unshadowedFragment();
 // The fragment program of patterned surfaces (shapePattern() > 0): the pattern and a softer shadow.
 const std::string& patternFragment();
+const std::string& unshadowedPatternFragment();
 extern const char* const kDepthFragment;
 
 // The patterns a Shape may carry, as the shaders number them.

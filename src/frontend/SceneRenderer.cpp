@@ -144,6 +144,7 @@ SceneRenderer::SceneRenderer()
     : shapeProgram_(kShapeVertex, litFragment()),
       unshadowedProgram_(kShapeVertex, unshadowedFragment()),
       patternProgram_(kShapeVertex, patternFragment()),
+      unshadowedPatternProgram_(kShapeVertex, unshadowedPatternFragment()),
       depthProgram_(kShapeVertex, kDepthFragment),
       sparkProgram_(kSparkVertex, kSparkFragment),
       lineProgram_(kLineVertex, kLineFragment) {
@@ -154,8 +155,9 @@ SceneRenderer::SceneRenderer()
   meshes_[3] = makeMesh(unitSphere(8, 5));
   meshes_[4] = makeMesh(unitCapsule(8, 2));
   edges_ = makeMesh(unitBoxEdges());
-  // A patterned surface (the canvas) is lit per vertex too, so it is cut into cells of about 40 cm.
-  grid_ = makeMesh(unitBox(24));
+  const MeshData grid = unitBox(kGridCells);
+  gridIndices_ = grid.indices;
+  grid_ = makeMesh(grid);
 
   glGenVertexArrays(1, &sparkVao_);
   glBindVertexArray(sparkVao_);
@@ -418,16 +420,21 @@ bool SceneRenderer::Batch::empty() const {
 
 // One instanced draw per mesh slot. Round shapes (fighters, crowd) come before boxes (floors,
 // ring), so floors lose what is covered.
-void SceneRenderer::drawBatch(const GlProgram& program, const Batch& batch, const Mesh* box) {
-  for (int k : {1, 2, 3, 4, 0}) {
-    if (batch.lists[k].empty()) continue;
-    glUniform1i(program.uniform("uKind"), kSlotKind[k]);
-    const Mesh& mesh = k == 0 && box ? *box : meshes_[k];
-    bindInstances(mesh, batch.first[k]);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(batch.lists[k].size()));
-    ++stats_.drawCalls;
-  }
+void SceneRenderer::drawBatch(const GlProgram& program, const Batch& batch) {
+  for (int k : {1, 2, 3, 4, 0})
+    if (!batch.lists[k].empty())
+      drawSlot(program, meshes_[k], k, batch.first[k], batch.lists[k].size(), meshes_[k].count, 0);
+}
+
+// `instances` instances from `first` of the slot's kind drawn from `mesh`, `count` of its indices
+// from `firstIndex`, with the bound program.
+void SceneRenderer::drawSlot(const GlProgram& program, const Mesh& mesh, int slot, std::size_t first,
+                             std::size_t instances, GLsizei count, std::size_t firstIndex) {
+  glUniform1i(program.uniform("uKind"), kSlotKind[slot]);
+  bindInstances(mesh, first);
+  glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_SHORT,
+                          reinterpret_cast<void*>(firstIndex * sizeof(std::uint16_t)), static_cast<GLsizei>(instances));
+  ++stats_.drawCalls;
 }
 
 // The casters' depth as the sun sees them, into the shadow map; the bound framebuffer and the
@@ -500,11 +507,7 @@ void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   drawSkinned(SkinnedRenderer::Part::Shadowed, &lights, glm::mat4(1.0f));
-  if (!batches.patterned.empty()) {
-    patternProgram_.use();
-    applyLighting(patternProgram_, lights);
-    drawBatch(patternProgram_, batches.patterned, &grid_);
-  }
+  drawPatterned(batches.patterned, lights);
   drawSkinned(SkinnedRenderer::Part::Unshadowed, &lights, glm::mat4(1.0f));
   for (const auto& [program, batch] : {std::pair{&shapeProgram_, &batches.opaque}, {&unshadowedProgram_, &batches.unshadowed}}) {
     if (batch->empty()) continue;
@@ -519,6 +522,76 @@ void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   drawBatch(shapeProgram_, batches.transparent);
+}
+
+// Patterned surfaces (the canvas): a level box is drawn in two parts, the cells a caster's shadow
+// can fall on with the program that reads the shadow map (four looks a pixel, for a soft edge:
+// the dearest thing the software renderer draws) and the rest with one that does not.
+void SceneRenderer::drawPatterned(const Batch& batch, const FrameLights& lights) {
+  if (batch.empty()) return;
+  for (const GlProgram* p : {&patternProgram_, &unshadowedPatternProgram_}) {
+    p->use();
+    applyLighting(*p, lights);
+  }
+  patternProgram_.use();
+  for (int k = 1; k < kSlots; ++k)
+    if (!batch.lists[k].empty()) drawSlot(patternProgram_, meshes_[k], k, batch.first[k], batch.lists[k].size(), meshes_[k].count, 0);
+  const std::vector<Instance>& boxes = batch.lists[0];
+  for (std::size_t n = 0; n < boxes.size(); ++n) {
+    const GLsizei shadowed = splitCells(boxes[n], lights.reach);
+    const auto all = static_cast<GLsizei>(cellIndices_.size());
+    if (shadowed > 0) drawSlot(patternProgram_, grid_, 0, batch.first[0] + n, 1, shadowed, 0);
+    if (shadowed < all) {
+      unshadowedPatternProgram_.use();
+      drawSlot(unshadowedPatternProgram_, grid_, 0, batch.first[0] + n, 1, all - shadowed, static_cast<std::size_t>(shadowed));
+      patternProgram_.use();
+    }
+  }
+}
+
+// Puts the gridded box's indices in its element buffer for this instance: first the triangles a
+// shadow can reach (every side, and the top's cells under a caster's footprint), then the rest;
+// returns how many come first.
+GLsizei SceneRenderer::splitCells(const Instance& in, const ShadowReach& reach) {
+  const int n = kGridCells;
+  const Vec3 size(in.size);
+  // The unit box's own space: the vertex shader scales it by the size, then places it.
+  const glm::mat4 toUnit = glm::inverse(in.frame * glm::scale(glm::mat4(1.0f), glm::max(size, Vec3(1e-4f))));
+  const bool level = std::fabs(glm::normalize(Vec3(in.frame[1])).y) > 0.999f;
+  std::vector<char> shadowed(static_cast<std::size_t>(n * n), level ? 0 : 1);
+  const float top = Vec3(in.frame * Vec4(0.0f, 0.5f * size.y, 0.0f, 1.0f)).y;
+  // The footprints grow by a little more than the soft edge's reach and the look's offset.
+  constexpr float kMargin = 0.15f;
+  for (const Bounds& f : level ? reach.onPlane(top) : std::vector<Bounds>{}) {
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const Vec3 corner : {Vec3(f.lo.x - kMargin, top, f.lo.z - kMargin), Vec3(f.hi.x + kMargin, top, f.lo.z - kMargin),
+                              Vec3(f.lo.x - kMargin, top, f.hi.z + kMargin), Vec3(f.hi.x + kMargin, top, f.hi.z + kMargin)}) {
+      const Vec3 u(toUnit * Vec4(corner, 1.0f));
+      lo = glm::min(lo, u);
+      hi = glm::max(hi, u);
+    }
+    auto cell = [n](float u) { return std::clamp(static_cast<int>(std::floor((u + 0.5f) * static_cast<float>(n))), 0, n - 1); };
+    if (hi.x < -0.5f || lo.x > 0.5f || hi.z < -0.5f || lo.z > 0.5f) continue;
+    for (int x = cell(lo.x); x <= cell(hi.x); ++x)
+      for (int z = cell(lo.z); z <= cell(hi.z); ++z) shadowed[static_cast<std::size_t>(x * n + z)] = 1;
+  }
+  cellIndices_.clear();
+  const std::size_t topFirst = unitBoxTopCell(n, 0, 0), topEnd = unitBoxTopCell(n, n - 1, n - 1) + 6;
+  cellIndices_.insert(cellIndices_.end(), gridIndices_.begin(), gridIndices_.begin() + static_cast<std::ptrdiff_t>(topFirst));
+  cellIndices_.insert(cellIndices_.end(), gridIndices_.begin() + static_cast<std::ptrdiff_t>(topEnd), gridIndices_.end());
+  for (int pass = 1; pass >= 0; --pass)
+    for (int x = 0; x < n; ++x)
+      for (int z = 0; z < n; ++z)
+        if (shadowed[static_cast<std::size_t>(x * n + z)] == pass) {
+          const auto at = gridIndices_.begin() + static_cast<std::ptrdiff_t>(unitBoxTopCell(n, x, z));
+          cellIndices_.insert(cellIndices_.end(), at, at + 6);
+        }
+  const auto unshadowedCells = static_cast<std::size_t>(std::count(shadowed.begin(), shadowed.end(), 0));
+  glBindVertexArray(grid_.vao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, grid_.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cellIndices_.size() * sizeof(std::uint16_t)),
+               cellIndices_.data(), GL_STREAM_DRAW);
+  return static_cast<GLsizei>(cellIndices_.size() - unshadowedCells * 6);
 }
 
 // A part of the skinned characters, lit by these lights, or into the shadow map (no lights: the

@@ -120,18 +120,27 @@ class SceneRenderer {
   void drawWireframes(const Scene& scene);
   void endFrame();
 
-  // `box`: the mesh for boxes instead of the plain one.
-  void drawBatch(const GlProgram& program, const Batch& batch, const Mesh* box = nullptr);
+  void drawBatch(const GlProgram& program, const Batch& batch);
+  void drawSlot(const GlProgram& program, const Mesh& mesh, int slot, std::size_t first, std::size_t instances,
+                GLsizei count, std::size_t firstIndex);
+  void drawPatterned(const Batch& batch, const FrameLights& lights);
+  GLsizei splitCells(const Instance& in, const ShadowReach& reach);
   void applyLighting(const GlProgram& program, const FrameLights& lights);
   // The casters' bounds (the ring and the fighters near the eye, not the far crowd); false when
   // nothing casts.
   bool casterBounds(Vec3& lo, Vec3& hi, ShadowReach& reach) const;
   glm::mat4 fitShadow(const Vec3& lightDir, const Vec3& lo, const Vec3& hi) const;
 
-  GlProgram shapeProgram_, unshadowedProgram_, patternProgram_, depthProgram_, sparkProgram_, lineProgram_;
+  GlProgram shapeProgram_, unshadowedProgram_, patternProgram_, unshadowedPatternProgram_, depthProgram_, sparkProgram_,
+      lineProgram_;
   SkinnedRenderer skinned_;
   Mesh meshes_[kSlots];
-  Mesh edges_, grid_;
+  Mesh edges_;
+  // Patterned boxes (the canvas) are lit per vertex too, so they are drawn from a box whose top is
+  // cut into cells of about 40 cm; which cells read the shadow map is chosen each frame.
+  static constexpr int kGridCells = 24;
+  Mesh grid_;
+  std::vector<std::uint16_t> gridIndices_, cellIndices_;
   GLuint instanceVbo_ = 0;
   GLuint sparkVao_ = 0, sparkQuad_ = 0, sparkVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;

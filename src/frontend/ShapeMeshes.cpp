@@ -60,6 +60,13 @@ MeshData unitBox(int cells) {
   return m;
 }
 
+// The faces come +x, -x, +y: the two side faces before the top have `cells` cells each, and the
+// top's rows run along x with z inside each row.
+std::size_t unitBoxTopCell(int cells, int x, int z) {
+  const auto n = static_cast<std::size_t>(std::max(cells, 1));
+  return (2 * n + static_cast<std::size_t>(x) * n + static_cast<std::size_t>(z)) * 6;
+}
+
 MeshData unitSphere(int slices, int stacks) {
   MeshData m;
   std::vector<std::pair<float, float>> rings;

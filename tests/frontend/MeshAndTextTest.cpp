@@ -87,6 +87,26 @@ TEST(UnitMesh, UnitSizes) {
   for (const MeshVertex& v : unitCapsule().vertices) EXPECT_GE(v.position.y * v.half, -1e-5f);
 }
 
+// The renderer draws a large floor's top in parts, cell by cell: each cell's indices are where
+// unitBoxTopCell says, on the top face, within that cell.
+TEST(UnitMesh, TopCellsOfAGriddedBox) {
+  const int cells = 5;
+  const MeshData m = unitBox(cells);
+  for (int x = 0; x < cells; ++x)
+    for (int z = 0; z < cells; ++z) {
+      const std::size_t first = unitBoxTopCell(cells, x, z);
+      ASSERT_LE(first + 6, m.indices.size());
+      for (std::size_t k = first; k < first + 6; ++k) {
+        const Vec3 p = m.vertices[m.indices[k]].position;
+        EXPECT_NEAR(p.y, 0.5f, 1e-5f);
+        EXPECT_GE(p.x, -0.5f + static_cast<float>(x) / cells - 1e-5f);
+        EXPECT_LE(p.x, -0.5f + static_cast<float>(x + 1) / cells + 1e-5f);
+        EXPECT_GE(p.z, -0.5f + static_cast<float>(z) / cells - 1e-5f);
+        EXPECT_LE(p.z, -0.5f + static_cast<float>(z + 1) / cells + 1e-5f);
+      }
+    }
+}
+
 class Text : public ::testing::Test {
  protected:
   static const Font& font() {

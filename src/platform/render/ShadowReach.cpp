@@ -27,6 +27,22 @@ bool ShadowReach::reaches(const Bounds& box) const {
   return false;
 }
 
+std::vector<Bounds> ShadowReach::onPlane(float y) const {
+  std::vector<Bounds> out;
+  if (sun_.y > -1e-3f) return out;  // a sun at the horizon lights no level plane from above
+  for (const Bounds& c : casters_) {
+    // The distances along the sun at which the caster's top and its lowest point above the plane
+    // reach the plane.
+    const float t1 = (y - c.hi.y) / sun_.y;
+    if (t1 < 0.0f) continue;  // the caster is wholly below the plane
+    const float t0 = std::max((y - c.lo.y) / sun_.y, 0.0f);
+    const Vec3 a = sun_ * t0, b = sun_ * t1;
+    out.push_back(Bounds{Vec3(c.lo.x + std::min(a.x, b.x), y, c.lo.z + std::min(a.z, b.z)),
+                         Vec3(c.hi.x + std::max(a.x, b.x), y, c.hi.z + std::max(a.z, b.z))});
+  }
+  return out;
+}
+
 Bounds boundsOf(const glm::mat4& frame, const Vec3& half) {
   const Vec3 centre(frame[3]);
   Vec3 extent(0.0f);

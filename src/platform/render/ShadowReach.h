@@ -22,6 +22,9 @@ class ShadowReach {
   bool empty() const { return casters_.empty(); }
   // Whether the shadow of some caster can fall on something within `box`.
   bool reaches(const Bounds& box) const;
+  // Where the casters' shadows can fall on the level plane at height `y`: one x-z rectangle per
+  // caster above it (lo and hi in x and z; their y is `y`).
+  std::vector<Bounds> onPlane(float y) const;
 
  private:
   Vec3 sun_{0.0f, -1.0f, 0.0f};

@@ -39,6 +39,28 @@ TEST(ShadowReach, SweepsEachCasterAlongTheSun) {
   EXPECT_FALSE(ShadowReach({0, -1, 0}).reaches(box({0, 0, 0}, {9, 9, 9}))) << "no caster, no shadow";
 }
 
+TEST(ShadowReach, FootprintOnTheFloor) {
+  // A 2 m post at the origin, the sun down at 45 degrees toward +x: its shadow on the floor runs
+  // from its foot 2 m along +x; nothing falls on a plane above it or from a caster below the plane.
+  ShadowReach reach(glm::normalize(Vec3(1, -1, 0)));
+  reach.addCaster(box({0, 1, 0}, {0.1f, 1, 0.1f}));
+  reach.addCaster(box({0, -3, 0}, {0.1f, 0.1f, 0.1f}));
+  const std::vector<Bounds> floor = reach.onPlane(0.0f);
+  ASSERT_EQ(floor.size(), 1u);
+  EXPECT_NEAR(floor[0].lo.x, -0.1f, 1e-4f);
+  EXPECT_NEAR(floor[0].hi.x, 2.1f, 1e-4f);
+  EXPECT_NEAR(floor[0].lo.z, -0.1f, 1e-4f);
+  EXPECT_NEAR(floor[0].hi.z, 0.1f, 1e-4f);
+  EXPECT_TRUE(reach.onPlane(2.5f).empty());
+  // A fighter's box dips below the canvas it stands on: its shadow still falls on the canvas.
+  ShadowReach fighter(glm::normalize(Vec3(1, -1, 0)));
+  fighter.addCaster(box({0, 0.8f, 0}, {0.3f, 1.0f, 0.3f}));
+  const std::vector<Bounds> canvas = fighter.onPlane(0.0f);
+  ASSERT_EQ(canvas.size(), 1u);
+  EXPECT_NEAR(canvas[0].lo.x, -0.3f, 1e-4f);
+  EXPECT_NEAR(canvas[0].hi.x, 2.1f, 1e-4f);
+}
+
 TEST(ShadowReach, BoundsFollowTheFrame) {
   // A 10 m rope along x, turned a quarter about y and lifted: it runs along z at 1.1 m.
   const glm::mat4 frame =
