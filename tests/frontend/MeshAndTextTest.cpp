@@ -154,6 +154,24 @@ TEST_F(Text, RichRunsKeepTheirColourSizeAndWeight) {
   EXPECT_GT(font().measure("D", 32, true), font().measure("D", 32, false));
 }
 
+// The font files are let go once the glyphs are made, so the pairs that kern are kept from the
+// bake: they must still close up, in both faces, and in the laid-out text.
+TEST_F(Text, KernedPairsCloseUpInBothFaces) {
+  for (const bool bold : {false, true})
+    for (const char* pair : {"AV", "To", "Yo", "LT", "P.", "Av"}) {
+      SCOPED_TRACE(std::string(pair) + (bold ? " bold" : " regular"));
+      EXPECT_LT(font().kerning(static_cast<char32_t>(pair[0]), static_cast<char32_t>(pair[1]), bold, 32.0f), -0.1f);
+      const float apart = font().measure(std::string(1, pair[0]), 32.0f, bold) + font().measure(std::string(1, pair[1]), 32.0f, bold);
+      EXPECT_LT(font().measure(pair, 32.0f, bold), apart - 0.1f);
+    }
+  EXPECT_EQ(font().kerning(U'o', U'o', false, 32.0f), 0.0f);
+  const TextBlock av = layoutText(font(), plain("AV"), 1.0f, 0.0f, "left");
+  const TextBlock aa = layoutText(font(), plain("AA"), 1.0f, 0.0f, "left");
+  ASSERT_EQ(av.glyphs.size(), 2u);
+  ASSERT_EQ(aa.glyphs.size(), 2u);
+  EXPECT_LT(av.glyphs[1].x - av.glyphs[0].x, aa.glyphs[1].x - aa.glyphs[0].x - 0.1f);
+}
+
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {
   const std::string s = "a\xC3\xA9\xE2\x98\x85\xFF\xC3";
   std::size_t i = 0;
