@@ -22,6 +22,7 @@
 #include "frontend/HitStopView.h"
 #include "frontend/Font.h"
 #include "frontend/InputMapper.h"
+#include "frontend/RenderTarget.h"
 #include "frontend/ReplayInset.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/Screenshot.h"
@@ -51,31 +52,6 @@ bool glesWanted(const FrontendOptions& o) {
   return o.gles || (env && *env && std::string(env) != "0");
 #endif
 }
-
-// An offscreen target for screenshots: the window's own framebuffer may be a pbuffer of any size.
-struct OffscreenTarget {
-  GLuint fbo = 0, colour = 0, depth = 0;
-  OffscreenTarget(int w, int h) {
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      throw std::runtime_error("the offscreen framebuffer is incomplete");
-  }
-  ~OffscreenTarget() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteFramebuffers(1, &fbo);
-  }
-};
 
 }  // namespace
 
@@ -334,10 +310,15 @@ bool Frontend::runScript() {
 }
 
 int Frontend::shoot() {
-  OffscreenTarget target(width_, height_);
+  // Drawn into a target of its own: the window's framebuffer may be a pbuffer of any size.
+  RenderTarget target;
+  target.ensure(width_, height_, true);
+  if (!target.ready()) throw std::runtime_error("the offscreen framebuffer is incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
   drawFrame();
   glFinish();
   const Picture pic = readFramebuffer(width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!writePng(pic, options_.screenshot)) {
     std::cerr << "kickbout: cannot write " << options_.screenshot << '\n';
     return 1;

@@ -1,5 +1,6 @@
 #include "frontend/GlProgram.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -27,6 +28,16 @@ const char* glslHeader() {
 
 namespace {
 
+// The driver's log of a shader or a program (with the matching query and log functions).
+template <class GetIv, class GetLog>
+std::string infoLog(GLuint id, GetIv getIv, GetLog getLog) {
+  GLint len = 0;
+  getIv(id, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(static_cast<std::size_t>(std::max(len, 0)) + 1, '\0');
+  getLog(id, len, nullptr, log.data());
+  return log.data();
+}
+
 GLuint compile(GLenum kind, const std::string& source) {
   const std::string full = glslHeader() + source;
   GLuint s = glCreateShader(kind);
@@ -36,13 +47,10 @@ GLuint compile(GLenum kind, const std::string& source) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(static_cast<std::size_t>(len) + 1, '\0');
-    glGetShaderInfoLog(s, len, nullptr, log.data());
+    const std::string log = infoLog(s, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(s);
     throw std::runtime_error(std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                             " shader does not compile: " + log.data());
+                             " shader does not compile: " + log);
   }
   return s;
 }
@@ -61,13 +69,10 @@ GlProgram::GlProgram(const std::string& vertexSource, const std::string& fragmen
   GLint ok = 0;
   glGetProgramiv(id_, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(id_, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(static_cast<std::size_t>(len) + 1, '\0');
-    glGetProgramInfoLog(id_, len, nullptr, log.data());
+    const std::string log = infoLog(id_, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(id_);
     id_ = 0;
-    throw std::runtime_error(std::string("shader program does not link: ") + log.data());
+    throw std::runtime_error("shader program does not link: " + log);
   }
 }
 

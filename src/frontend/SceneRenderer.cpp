@@ -21,16 +21,20 @@ namespace {
 
 // The engine's frame is +X right, +Y up, +Z forward; GL's view space looks down -Z with +X right,
 // so the view basis is a mirror of the world's and front faces wind clockwise on screen.
-const std::string kShapeVertex = litVertexCommon() + R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in float aHalf;
+// Each instance's placement (four columns), size (and pattern) and colour, as bindInstances sets them.
+const char* const kInstanceAttributes = R"(
 layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iSize;
 layout(location = 8) in vec4 iColor;
+)";
+
+const std::string kShapeVertex = litVertexCommon() + kInstanceAttributes + R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aHalf;
 uniform int uKind;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -77,14 +81,8 @@ void main() {
 }
 )";
 
-const char* kLineVertex = R"(
+const std::string kLineVertex = std::string(kInstanceAttributes) + R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec4 iSize;
-layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
 out vec4 vColor;
 void main() {
@@ -165,16 +163,10 @@ SceneRenderer::SceneRenderer()
   glBindBuffer(GL_ARRAY_BUFFER, sparkQuad_);
   const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
   glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  setAttributes(2 * sizeof(float), {{0, 2, GL_FLOAT, 0}});
   glGenBuffers(1, &sparkVbo_);
   glBindBuffer(GL_ARRAY_BUFFER, sparkVbo_);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
-  glVertexAttribDivisor(1, 1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
-  glVertexAttribDivisor(2, 1);
+  setAttributes(8 * sizeof(float), {{1, 4, GL_FLOAT, 0}, {2, 4, GL_FLOAT, 4 * sizeof(float)}}, 0, 1);
   glBindVertexArray(0);
 
   glGenTextures(1, &shadowTex_);
@@ -198,11 +190,7 @@ SceneRenderer::SceneRenderer()
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &meshes_[3], &meshes_[4], &edges_, &grid_}) {
-    glDeleteVertexArrays(1, &m->vao);
-    glDeleteBuffers(1, &m->vbo);
-    glDeleteBuffers(1, &m->ebo);
-  }
+  for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &meshes_[3], &meshes_[4], &edges_, &grid_}) release(*m);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &sparkVao_);
   glDeleteBuffers(1, &sparkQuad_);
@@ -212,45 +200,25 @@ SceneRenderer::~SceneRenderer() {
 }
 
 SceneRenderer::Mesh SceneRenderer::makeMesh(const MeshData& data) {
-  Mesh m;
-  glGenVertexArrays(1, &m.vao);
-  glBindVertexArray(m.vao);
-  glGenBuffers(1, &m.vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-               data.vertices.data(), GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, half)));
-  glGenBuffers(1, &m.ebo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-               data.indices.data(), GL_STATIC_DRAW);
-  for (GLuint a = 3; a <= 8; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
+  Mesh m = uploadMesh(data.vertices.data(), data.vertices.size(), sizeof(MeshVertex),
+                      {{0, 3, GL_FLOAT, offsetof(MeshVertex, position)},
+                       {1, 3, GL_FLOAT, offsetof(MeshVertex, normal)},
+                       {2, 1, GL_FLOAT, offsetof(MeshVertex, half)}},
+                      data.indices);
   glBindVertexArray(0);
-  m.count = static_cast<GLsizei>(data.indices.size());
   return m;
 }
-
 // Points the mesh's per-instance attributes at `first` in the shared instance buffer (neither GL
 // 3.3 nor ES 3.0 has a base instance, so the offset goes into the pointers).
 void SceneRenderer::bindInstances(const Mesh& mesh, std::size_t first) {
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  const auto stride = static_cast<GLsizei>(sizeof(Instance));
-  const std::size_t base = first * sizeof(Instance);
-  for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(Instance, frame) + c * sizeof(Vec4)));
-  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, size)));
-  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  const std::size_t frame = offsetof(Instance, frame);
+  setAttributes(sizeof(Instance),
+                {{3, 4, GL_FLOAT, frame}, {4, 4, GL_FLOAT, frame + sizeof(Vec4)}, {5, 4, GL_FLOAT, frame + 2 * sizeof(Vec4)},
+                 {6, 4, GL_FLOAT, frame + 3 * sizeof(Vec4)}, {7, 4, GL_FLOAT, offsetof(Instance, size)},
+                 {8, 4, GL_FLOAT, offsetof(Instance, color)}},
+                first * sizeof(Instance), 1);
 }
 
 Bounds SceneRenderer::Instance::bounds(int slot) const {

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "frontend/GlMesh.h"
 #include "frontend/GlProgram.h"
 #include "frontend/ShapeMeshes.h"
 #include "frontend/SkinnedRenderer.h"
@@ -82,10 +83,7 @@ class SceneRenderer {
     // The world box around the shape of this mesh slot.
     Bounds bounds(int slot) const;
   };
-  struct Mesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei count = 0;
-  };
+  using Mesh = GlMesh;
   // One list of instances per mesh slot, and where each starts in the instance buffer.
   struct Batch {
     const std::vector<Instance>* lists;

@@ -57,45 +57,23 @@ SkinnedRenderer::SkinnedRenderer()
 }
 
 SkinnedRenderer::~SkinnedRenderer() {
-  for (auto& [m, g] : meshes_) {
-    glDeleteVertexArrays(1, &g.vao);
-    glDeleteBuffers(1, &g.vbo);
-    glDeleteBuffers(1, &g.ebo);
-  }
+  for (auto& [m, g] : meshes_) release(g);
   glDeleteTextures(1, &texture_);
 }
 
 SkinnedRenderer::GpuMesh& SkinnedRenderer::gpuMesh(const SkinMesh& m) {
   auto it = meshes_.find(&m);
   if (it != meshes_.end()) return it->second;
-  GpuMesh g;
-  glGenVertexArrays(1, &g.vao);
-  glBindVertexArray(g.vao);
-  glGenBuffers(1, &g.vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(SkinVertex)), m.vertices.data(),
-               GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
-  auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(SkinVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride, at(offsetof(SkinVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribIPointer(2, 4, GL_UNSIGNED_BYTE, stride, at(offsetof(SkinVertex, joints)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(SkinVertex, weights)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribIPointer(4, 1, GL_UNSIGNED_BYTE, stride, at(offsetof(SkinVertex, slot)));
-  glGenBuffers(1, &g.ebo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint16_t)),
-               m.indices.data(), GL_STATIC_DRAW);
+  GpuMesh g = uploadMesh(m.vertices.data(), m.vertices.size(), sizeof(SkinVertex),
+                         {{0, 3, GL_FLOAT, offsetof(SkinVertex, position)},
+                          {1, 3, GL_BYTE, offsetof(SkinVertex, normal), true},
+                          {2, 4, GL_UNSIGNED_BYTE, offsetof(SkinVertex, joints), false, true},
+                          {3, 4, GL_UNSIGNED_BYTE, offsetof(SkinVertex, weights), true},
+                          {4, 1, GL_UNSIGNED_BYTE, offsetof(SkinVertex, slot), false, true}},
+                         m.indices);
   glBindVertexArray(0);
-  g.count = static_cast<GLsizei>(m.indices.size());
   return meshes_.emplace(&m, g).first->second;
 }
-
 void SkinnedRenderer::begin() {
   for (auto& [m, g] : groups_) g.instances.clear();
   count_ = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "frontend/GlMesh.h"
 #include "frontend/GlProgram.h"
 #include "platform/core/Math.h"
 #include "platform/render/ShadowReach.h"
@@ -54,10 +55,7 @@ class SkinnedRenderer {
   static constexpr int kRowTexels = 3 * kMaxBones + kMaxSlots + 1;
 
  private:
-  struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei count = 0;
-  };
+  using GpuMesh = GlMesh;
   struct Instance {
     const SkinnedMesh* component;
     bool casts;

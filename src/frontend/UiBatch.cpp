@@ -1,5 +1,7 @@
 #include "frontend/UiBatch.h"
 
+#include "frontend/GlMesh.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -74,17 +76,11 @@ UiBatch::UiBatch(const Font& font)
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, p0)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, mode)));
+  setAttributes(sizeof(Vertex), {{0, 2, GL_FLOAT, offsetof(Vertex, x)},
+                                 {1, 2, GL_FLOAT, offsetof(Vertex, u)},
+                                 {2, 4, GL_FLOAT, offsetof(Vertex, r)},
+                                 {3, 4, GL_FLOAT, offsetof(Vertex, p0)},
+                                 {4, 1, GL_FLOAT, offsetof(Vertex, mode)}});
   glBindVertexArray(0);
 
   glGenTextures(1, &atlas_);
