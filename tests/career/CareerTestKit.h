@@ -159,9 +159,7 @@ struct CareerTest : ::testing::Test {
 
   // Adds (or replaces) a scene of the catalogue with this JSON text.
   void addScene(const std::string& name, const std::string& json) {
-    const auto file = scratch.path() / (name + ".scene.json");
-    std::ofstream(file) << json;
-    t.engine().catalogue().add("scenes", name, file);
+    test::addScene(t.engine().catalogue(), scratch.path(), name, json);
   }
   // Loads a scene at once; the test fails if it does not load.
   Scene& load(const std::string& name) {

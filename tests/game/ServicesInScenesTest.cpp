@@ -13,6 +13,7 @@
 #include "platform/ads/ScriptedAdNetwork.h"
 #include "platform/app/Settings.h"
 #include "platform/core/Engine.h"
+#include "support/TestEngine.h"
 
 namespace kb {
 namespace {
@@ -46,8 +47,7 @@ TEST_F(ServicesInScenes, TheMenuBannerAppearsWhicheverComponentComesFirst) {
   };
   ASSERT_TRUE(swapAds(doc["objects"]));
   Catalogue cat(defaultAssetDir());
-  std::ofstream(dir.path() / "EventsFirst.json") << doc.dump();
-  cat.add("scenes", "EventsFirst", dir.path() / "EventsFirst.json");
+  test::addScene(cat, dir.path(), "EventsFirst", doc.dump());
   for (const char* scene : {"MainMenu", "EventsFirst"}) {
     SCOPED_TRACE(scene);
     resetServiceState();

@@ -1,6 +1,7 @@
 #include "support/TestEngine.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace kb::test {
 
@@ -14,6 +15,12 @@ void TestEngine::step(int frames, double dt) {
 void TestEngine::run(double seconds, double dt) {
   const long frames = std::lround(seconds / dt);
   for (long i = 0; i < frames; ++i) engine_.frame(dt);
+}
+
+void addScene(Catalogue& catalogue, const std::filesystem::path& dir, const std::string& name, const std::string& json) {
+  const auto file = dir / (name + ".json");
+  std::ofstream(file) << json;
+  catalogue.add("scenes", name, file);
 }
 
 }  // namespace kb::test

@@ -1,5 +1,6 @@
 #pragma once
 // A headless engine for tests: frames of a fixed delta, scenes built in code or loaded from files.
+#include <filesystem>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -31,5 +32,9 @@ class TestEngine {
  private:
   Engine engine_;
 };
+
+// A scene a test makes up: writes `json` to DIR/NAME.json and adds it to `catalogue` as scene NAME
+// (replacing a scene of that name).
+void addScene(Catalogue& catalogue, const std::filesystem::path& dir, const std::string& name, const std::string& json);
 
 }  // namespace kb::test

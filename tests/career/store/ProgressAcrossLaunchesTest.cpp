@@ -42,9 +42,7 @@ struct Launch {
     ProgressStore::open(dataDir / "progress.db");
   }
   Scene& play(const std::string& name, const std::string& json) {
-    const auto file = scenes.path() / (name + ".scene.json");
-    std::ofstream(file) << json;
-    t.engine().catalogue().add("scenes", name, file);
+    test::addScene(t.engine().catalogue(), scenes.path(), name, json);
     if (!t.engine().loadNow(name)) std::_Exit(90);
     t.step();
     return t.scene();

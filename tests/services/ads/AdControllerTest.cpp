@@ -24,9 +24,7 @@ namespace fs = std::filesystem;
 
 Catalogue withNextScene(const fs::path& dir) {
   Catalogue c(defaultAssetDir());
-  const fs::path scene = dir / "Next.json";
-  std::ofstream(scene) << R"({"objects": [{"name": "Ground"}]})";
-  c.add("scenes", "Next", scene);
+  test::addScene(c, dir, "Next", R"({"objects": [{"name": "Ground"}]})");
   return c;
 }
 

@@ -39,8 +39,7 @@ constexpr const char* kMatch = R"({
 
 Catalogue withMatch(const fs::path& dir) {
   Catalogue c(defaultAssetDir());
-  std::ofstream(dir / "ReplayMatch.json") << kMatch;
-  c.add("scenes", "ReplayMatch", dir / "ReplayMatch.json");
+  test::addScene(c, dir, "ReplayMatch", kMatch);
   return c;
 }
 

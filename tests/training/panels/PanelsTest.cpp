@@ -1,21 +1,16 @@
 // The timed panels that lead into training without any input.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/core/Binding.h"
+#include "platform/store/TempDir.h"
 #include "training/TrainingFixture.h"
 #include "training/panels/SceneAfterDelay.h"
 #include "training/panels/trainPanel.h"
 
 namespace kb {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Panels : ::testing::Test {
   void SetUp() override { test::registerForTraining(); }
@@ -64,13 +59,9 @@ class NextScene : public Panels, public ::testing::WithParamInterface<SceneChang
  protected:
   void SetUp() override {
     Panels::SetUp();
-    dir = fs::temp_directory_path() / ("kb_panels_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "scenes" / "Training1.json") << R"({"objects":[{"name":"Gym"}]})";
-    t.engine().catalogue().add("scenes", "Training1", dir / "scenes" / "Training1.json");
+    test::addScene(t.engine().catalogue(), dir.path(), "Training1", R"({"objects":[{"name":"Gym"}]})");
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  test::TempDir dir;
 };
 
 TEST_P(NextScene, LoadsByItselfAfterItsDelay) {

@@ -2,10 +2,6 @@
 // controller's idle life in the menu scenes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <vector>
@@ -13,6 +9,7 @@
 #include "platform/audio/AudioEvent.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Binding.h"
+#include "platform/store/TempDir.h"
 #include "platform/ui/Button.h"
 #include "training/TrainingFixture.h"
 #include "training/round/GameController.h"
@@ -301,11 +298,8 @@ TEST_P(MenuScene, CountdownIsIdleAndTheButtonsWork) {
 INSTANTIATE_TEST_SUITE_P(Menus, MenuScene, ::testing::Values("MainMeu", "World1"));
 
 TEST_F(Round, ChangeScenesLoadsTheNamedScene) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("kb_round_" + std::to_string(::getpid()));
-  fs::create_directories(dir / "scenes");
-  std::ofstream(dir / "scenes" / "Gym.json") << R"({"objects":[{"name":"Bench"}]})";
-  t.engine().catalogue().add("scenes", "Gym", dir / "scenes" / "Gym.json");
+  test::TempDir dir;
+  test::addScene(t.engine().catalogue(), dir.path(), "Gym", R"({"objects":[{"name":"Bench"}]})");
   load({}, "MainMeu");
   callOperation(*gc, "ChangeScenes", Json("Gym"));
   EXPECT_EQ(t.engine().scene().name(), "MainMeu") << "the load happens at the end of the frame";
@@ -313,7 +307,6 @@ TEST_F(Round, ChangeScenesLoadsTheNamedScene) {
   EXPECT_EQ(t.engine().scene().name(), "Gym");
   EXPECT_NE(t.engine().scene().findByPath("Bench"), nullptr);
   EXPECT_FALSE(GameController::instance) << "the controller went with its scene";
-  fs::remove_all(dir);
 }
 
 TEST_F(Round, ScoreMirrors) {
