@@ -369,6 +369,19 @@ def stands(rows, sides):
     return out
 
 
+def arena_floor():
+    """The arena's floor, 40 x 40 m, as four slabs around the ring's apron (which stands on it): none
+    lies hidden under the ring, where the software renderer would still test every pixel of it."""
+    apron, edge = RING_HALF + 0.8, 20.0
+    width, depth = edge - apron, 2 * apron
+    colour = [0.12, 0.12, 0.14, 1]
+    mid = (edge + apron) / 2
+    return [box("FloorN", [0, -1.05, mid], [2 * edge, 0.1, width], colour),
+            box("FloorS", [0, -1.05, -mid], [2 * edge, 0.1, width], colour),
+            box("FloorE", [mid, -1.05, 0], [width, 0.1, depth], colour),
+            box("FloorW", [-mid, -1.05, 0], [width, 0.1, depth], colour)]
+
+
 def arena_prefab():
     seats = []
     n = 0
@@ -391,7 +404,7 @@ def arena_prefab():
         "N": ((0, 1), lambda d, h: [15.5, h, d], 180), "S": ((0, -1), lambda d, h: [15.5, h, d], 0),
         "W": ((-1, 0), lambda d, h: [d, h, 10.5], 90)})
     return {"name": "Arena", "children": [
-        box("Floor", [0, -1.05, 0], [40, 0.1, 40], [0.12, 0.12, 0.14, 1]),
+        {"name": "Floor", "children": arena_floor()},
         {"name": "Stands", "children": tiers},
         {"name": "Crowd", "components": [{"type": "Audience"}], "children": seats},
         {"name": "KeyLight", "rotation": [55, -30, 0], "components": [
