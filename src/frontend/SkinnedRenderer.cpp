@@ -100,7 +100,22 @@ void SkinnedRenderer::add(const SkinnedMesh& c, const glm::mat4& viewProj, const
   Group& g = groups_[mesh.get()];
   g.mesh = mesh;
   const bool casts = c.castShadows && glm::distance(centre, castsNear) < 10.0f;
-  g.instances.push_back({&c, casts, centre, radius - 1.0f});
+  Instance in{&c, casts, Bounds{centre - Vec3(radius - 1.0f), centre + Vec3(radius - 1.0f)}};
+  if (casts) {
+    // A caster's shadow is sought only under its box, so the box is the skeleton's as it stands
+    // now, grown by how far the skin and the drawn pose (eased, feet planted) reach past the bones.
+    constexpr float kReach = 0.6f;
+    Bounds skeleton{Vec3(1e30f), Vec3(-1e30f)};
+    for (const GameObject* b : bones)
+      if (b) {
+        const Vec3 p = b->transform().position();
+        skeleton.lo = glm::min(skeleton.lo, p);
+        skeleton.hi = glm::max(skeleton.hi, p);
+      }
+    in.box.lo = glm::max(in.box.lo, skeleton.lo - Vec3(kReach));
+    in.box.hi = glm::min(in.box.hi, skeleton.hi + Vec3(kReach));
+  }
+  g.instances.push_back(in);
   ++count_;
 }
 
@@ -109,7 +124,7 @@ bool SkinnedRenderer::casterBounds(Vec3& lo, Vec3& hi, ShadowReach& reach) const
   for (const auto& [m, g] : groups_)
     for (const Instance& in : g.instances) {
       if (!in.casts) continue;
-      const Bounds b = in.bounds();
+      const Bounds& b = in.box;
       lo = glm::min(lo, b.lo);
       hi = glm::max(hi, b.hi);
       reach.addCaster(b);
@@ -136,7 +151,7 @@ void SkinnedRenderer::upload(const ShadowReach& reach) {
   for (auto& [m, g] : groups_) {
     // Casters first, so the shadow pass draws the front of the group, then the others a shadow can
     // reach, so each lit program draws one run of rows.
-    auto rank = [&](const Instance& in) { return in.casts ? 0 : reach.reaches(in.bounds()) ? 1 : 2; };
+    auto rank = [&](const Instance& in) { return in.casts ? 0 : reach.reaches(in.box) ? 1 : 2; };
     std::stable_sort(g.instances.begin(), g.instances.end(),
                      [&](const Instance& a, const Instance& b) { return rank(a) < rank(b); });
     g.casters = static_cast<int>(std::count_if(g.instances.begin(), g.instances.end(), [](const Instance& in) { return in.casts; }));

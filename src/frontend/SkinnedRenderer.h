@@ -59,9 +59,7 @@ class SkinnedRenderer {
   struct Instance {
     const SkinnedMesh* component;
     bool casts;
-    Vec3 centre;
-    float radius;  // of a sphere around the character at its widest reach
-    Bounds bounds() const { return {centre - Vec3(radius), centre + Vec3(radius)}; }
+    Bounds box;  // where the character can be drawn
   };
   // A mesh's characters in drawing order: casters, then the others a shadow can reach, then the rest.
   struct Group {
