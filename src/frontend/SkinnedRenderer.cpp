@@ -25,10 +25,11 @@ layout(location = 4) in uint aSlot;
 uniform highp sampler2D uSkin;
 uniform int uFirstRow;
 uniform int uPaletteAt;
+uniform int uInfluences;  // the mesh's weights a vertex: the loop ends for all vertices together
 void main() {
   int row = uFirstRow + gl_InstanceID;
   vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < uInfluences; ++k) {
     float w = aWeights[k];
     if (w <= 0.0) continue;
     int x = int(aJoints[k]) * 3;
@@ -57,14 +58,15 @@ SkinnedRenderer::SkinnedRenderer()
 }
 
 SkinnedRenderer::~SkinnedRenderer() {
-  for (auto& [m, g] : meshes_) release(g);
+  for (auto& [m, g] : meshes_) release(g.gl);
   glDeleteTextures(1, &texture_);
 }
 
 SkinnedRenderer::GpuMesh& SkinnedRenderer::gpuMesh(const SkinMesh& m) {
   auto it = meshes_.find(&m);
   if (it != meshes_.end()) return it->second;
-  GpuMesh g = uploadMesh(m.vertices.data(), m.vertices.size(), sizeof(SkinVertex),
+  GpuMesh g;
+  g.gl = uploadMesh(m.vertices.data(), m.vertices.size(), sizeof(SkinVertex),
                          {{0, 3, GL_FLOAT, offsetof(SkinVertex, position)},
                           {1, 3, GL_BYTE, offsetof(SkinVertex, normal), true},
                           {2, 4, GL_UNSIGNED_BYTE, offsetof(SkinVertex, joints), false, true},
@@ -72,6 +74,11 @@ SkinnedRenderer::GpuMesh& SkinnedRenderer::gpuMesh(const SkinMesh& m) {
                           {4, 1, GL_UNSIGNED_BYTE, offsetof(SkinVertex, slot), false, true}},
                          m.indices);
   glBindVertexArray(0);
+  // The last weight slot any vertex uses: a crowd member's vertices follow one bone or two.
+  g.influences = 1;
+  for (const SkinVertex& v : m.vertices)
+    for (int k = 3; k >= g.influences; --k)
+      if (v.weights[k] > 0) g.influences = k + 1;
   return meshes_.emplace(&m, g).first->second;
 }
 void SkinnedRenderer::begin() {
@@ -214,8 +221,9 @@ int SkinnedRenderer::draw(Part part) {
     if (n == 0) continue;
     glUniform1i(program.uniform("uFirstRow"), g.firstRow + first);
     const GpuMesh& gm = gpuMesh(*g.mesh);
-    glBindVertexArray(gm.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_SHORT, nullptr, n);
+    glUniform1i(program.uniform("uInfluences"), gm.influences);
+    glBindVertexArray(gm.gl.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.gl.count, GL_UNSIGNED_SHORT, nullptr, n);
     ++calls;
   }
   glActiveTexture(GL_TEXTURE0);

@@ -55,7 +55,10 @@ class SkinnedRenderer {
   static constexpr int kRowTexels = 3 * kMaxBones + kMaxSlots + 1;
 
  private:
-  using GpuMesh = GlMesh;
+  struct GpuMesh {
+    GlMesh gl;
+    int influences = 4;  // how many of a vertex's four weights the mesh uses at most
+  };
   struct Instance {
     const SkinnedMesh* component;
     bool casts;
