@@ -156,23 +156,31 @@ await test('held touches on the hold controls move and guard the fighter in Matc
   const flag = async (f) => (await live(page, { cmd: 'get', static: 'fighterController.' + f })).value;
   await touches(page, 'touchStart', [{ x: walk.x, y: walk.y, id: 1 }]);
   await sleep(200);
+  // The flags as they stand once the game has had its frames to take the touches in (a slow
+  // machine draws few frames a second): what `wanted` asks for, or what they were after 5 s.
+  const flags = async (wanted) => {
+    const until = Date.now() + 5000;
+    for (;;) {
+      const v = [await flag('forward'), await flag('Blocking')];
+      if ((v[0] === wanted[0] && v[1] === wanted[1]) || Date.now() > until) return v;
+      await sleep(100);
+    }
+  };
   await touches(page, 'touchStart', [{ x: walk.x, y: walk.y, id: 1 }, { x: guard.x, y: guard.y, id: 2 }]);
-  await sleep(300);
-  const both = [await flag('forward'), await flag('Blocking')];
+  const both = await flags([true, true]);
   await touches(page, 'touchEnd', [{ x: walk.x, y: walk.y, id: 1 }]);  // the guard finger stays
-  await sleep(300);
-  const guardOnly = [await flag('forward'), await flag('Blocking')];
+  const guardOnly = await flags([false, true]);
   await touches(page, 'touchEnd', [{ x: guard.x, y: guard.y, id: 2 }]);
-  await sleep(300);
+  const none = await flags([false, false]);
   await touches(page, 'touchStart', [{ x: walk.x, y: walk.y, id: 3 }]);
   await sleep(1500);
   await touches(page, 'touchEnd', [{ x: walk.x, y: walk.y, id: 3 }]);
-  await sleep(300);
+  await flags([false, false]);
   const after = (await live(page, { cmd: 'get', target: 'Player', field: 'position' })).value;
   const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
   check(both[0] && both[1], `two fingers down: forward ${both[0]}, guard ${both[1]}`);
   check(!guardOnly[0] && guardOnly[1], `one finger lifted: forward ${guardOnly[0]}, guard ${guardOnly[1]}`);
-  check(!(await flag('forward')) && !(await flag('Blocking')), 'a flag is still raised after the fingers lifted');
+  check(!none[0] && !none[1], `a flag is still raised after the fingers lifted: forward ${none[0]}, guard ${none[1]}`);
   check(moved > 0.3, `the fighter moved only ${moved.toFixed(2)} m`);
   results.walkedMetres = moved;
   await page.close();
@@ -251,7 +259,8 @@ await test('a landed blow vibrates the phone', async () => {
     await live(page, { cmd: 'step', seconds: 0.5 });
   }
   check((await health()) < full, 'no jab landed');
-  await sleep(300);  // the page's next frames
+  // The buzz goes out in one of the page's next frames, which a slow machine draws late.
+  await page.waitForFunction((n) => window.buzzes.length > n, { timeout: 5000 }, before).catch(() => {});
   const buzzes = await page.evaluate(() => window.buzzes);
   check(buzzes.length > before && buzzes.every((ms) => ms >= 15 && ms <= 120), 'buzzes: ' + JSON.stringify(buzzes));
   await page.close();
