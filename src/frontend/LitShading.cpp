@@ -28,7 +28,6 @@ vec3 pointLight(vec3 p, vec3 n) {
 // large, so they are drawn from a mesh cut into cells small enough for the spotlights' pools;
 // only their pattern and shadow are worked out per pixel.
 const char* const kVertexPart = R"(
-uniform int uLit;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uSunDir;
@@ -49,13 +48,9 @@ void shadePattern(vec4 w, vec3 n, vec4 color, float pattern) {
   vAlpha = color.a;
   vPattern = vec4(w.xyz, pattern);
   vTint = color.rgb;
-  if (uLit == 0) {
-    vShadow = vec4(0.0);
-    vBase = vec3(0.0);
-    vSun = vec3(0.0);
-    vFog = 0.0;
-    return;
-  }
+#ifdef DEPTH_ONLY
+  return;  // the shadow map's pass places the vertex and nothing else
+#endif
   // Looked up a little off the surface, so a face never shadows itself in stripes.
   vShadow = uLightViewProj * (w + vec4(n * 0.04, 0.0));
   vec3 l = -uSunDir;
@@ -140,6 +135,8 @@ const std::string& litVertexCommon() {
   static const std::string s = std::string(kLights) + kVertexPart;
   return s;
 }
+
+std::string depthOnly(const std::string& vertexSource) { return "#define DEPTH_ONLY\n" + vertexSource; }
 
 const std::string& litFragment() {
   static const std::string s = kFragmentPart;

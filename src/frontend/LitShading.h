@@ -9,8 +9,12 @@ namespace kb {
 
 
 // Uniforms, outputs and `void shade(vec4 world, vec3 normal, vec4 color)`, which also sets
-// gl_Position. With uLit = 0 (the shadow map's depth pass) it only places the vertex.
+// gl_Position.
 const std::string& litVertexCommon();
+// A vertex program built on litVertexCommon() for the shadow map's depth pass: shade() only places
+// the vertex (the software renderer would run the whole lighting otherwise, a branch on a uniform
+// included).
+std::string depthOnly(const std::string& vertexSource);
 const std::string& litFragment();
 // The same without the sun's shadow, for surfaces out of the shadows' reach.
 const std::string& unshadowedFragment();

@@ -143,7 +143,7 @@ SceneRenderer::SceneRenderer()
       unshadowedProgram_(kShapeVertex, unshadowedFragment()),
       patternProgram_(kShapeVertex, patternFragment()),
       unshadowedPatternProgram_(kShapeVertex, unshadowedPatternFragment()),
-      depthProgram_(kShapeVertex, kDepthFragment),
+      depthProgram_(depthOnly(kShapeVertex), kDepthFragment),
       sparkProgram_(kSparkVertex, kSparkFragment),
       lineProgram_(kLineVertex, kLineFragment) {
   glGenBuffers(1, &instanceVbo_);
@@ -422,7 +422,6 @@ void SceneRenderer::drawShadowMap(const Batch& casters, const glm::mat4& lightVi
   depthProgram_.use();
   glUniformMatrix4fv(depthProgram_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
   glUniformMatrix4fv(depthProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  glUniform1i(depthProgram_.uniform("uLit"), 0);
   drawBatch(depthProgram_, casters);
   drawSkinned(SkinnedRenderer::Part::Casters, nullptr, lightViewProj);
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -435,7 +434,6 @@ void SceneRenderer::drawShadowMap(const Batch& casters, const glm::mat4& lightVi
 void SceneRenderer::applyLighting(const GlProgram& p, const FrameLights& lights) {
   const glm::mat4 viewProj = view_.projection * view_.view;
   glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform1i(p.uniform("uLit"), 1);
   glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lights.viewProj));
   glUniform3fv(p.uniform("uSunDir"), 1, glm::value_ptr(lights.sunDir));
   glUniform3fv(p.uniform("uSunColor"), 1, glm::value_ptr(lights.sunColor));
@@ -572,7 +570,6 @@ void SceneRenderer::drawSkinned(SkinnedRenderer::Part part, const FrameLights* l
     applyLighting(program, *lights);
   } else {
     glUniformMatrix4fv(program.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform1i(program.uniform("uLit"), 0);
   }
   stats_.drawCalls += skinned_.draw(part);
 }

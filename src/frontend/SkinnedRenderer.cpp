@@ -47,7 +47,7 @@ void main() {
 }  // namespace
 
 SkinnedRenderer::SkinnedRenderer()
-    : lit_(kSkinVertex, litFragment()), unshadowed_(kSkinVertex, unshadowedFragment()), depth_(kSkinVertex, kDepthFragment) {
+    : lit_(kSkinVertex, litFragment()), unshadowed_(kSkinVertex, unshadowedFragment()), depth_(depthOnly(kSkinVertex), kDepthFragment) {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
