@@ -20,7 +20,8 @@ Engine::Engine(Catalogue catalogue)
 }
 
 Engine::~Engine() {
-  for (auto& r : routines_) r.handle.destroy();
+  for (auto& r : routines_)
+    if (r.handle) r.handle.destroy();
   routines_.clear();
   if (scene_) {
     for (auto& s : systems_) s->sceneUnloading(*scene_);
@@ -112,27 +113,36 @@ void Engine::startRoutine(Behaviour& owner, Routine routine) {
     return;
   }
   routines_.push_back(RoutineEntry{h, &owner, owner.aliveFlag()});
+  routines_.back().refresh();
 }
 
 void Engine::runRoutines() {
-  // Routines started while this runs are appended; they resume from the next frame on.
+  // Routines started while this runs are appended; they resume from the next frame on. No
+  // routine changes the frame's clock.
+  const std::uint64_t frame = time_.frame;
+  const double now = time_.time + kEpsilon;
   for (std::size_t i = 0; i < routines_.size(); ++i) {
     const RoutineEntry& e = routines_[i];  // no copy: most routines are waiting, and stay so
-    if (!e.handle || e.handle.done() || !*e.alive) continue;
-    auto& p = e.handle.promise();
-    if (p.suspendedFrame >= time_.frame) continue;
-    if (!p.waitingFrame && time_.time + kEpsilon < p.resumeAt) continue;
+    if (e.ranInFrame >= frame || now < e.dueAt) continue;
+    if (e.done || !*e.alive) continue;
     auto handle = e.handle;  // the list may grow (and move) while the routine runs
     handle.resume();
+    routines_[i].refresh();
   }
-  auto finished = [](RoutineEntry& e) {
-    if (!*e.alive || e.handle.done()) {
+  // Finished routines, and those whose owner is gone, are freed now; their places are closed up
+  // once they are half the list, so a routine ending does not move the thousand behind it.
+  for (RoutineEntry& e : routines_)
+    if (e.handle && (e.done || !*e.alive)) {
       e.handle.destroy();
-      return true;
+      e.handle = {};
+      e.done = true;
+      e.dueAt = std::numeric_limits<double>::infinity();
+      ++freed_;
     }
-    return false;
-  };
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), finished), routines_.end());
+  if (freed_ * 2 > routines_.size()) {
+    std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+    freed_ = 0;
+  }
 }
 
 void Engine::destroy(GameObject& object, double delay) {
@@ -222,11 +232,13 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
   // The old scene's routines die with their owners; free them before the scene's memory goes.
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](RoutineEntry& e) {
+                                   if (!e.handle) return true;
                                    if (*e.alive) return false;
                                    e.handle.destroy();
                                    return true;
                                  }),
                   routines_.end());
+  freed_ = 0;
   scene_ = std::move(next);
   lastLoaded_ = scene_->name();
   scene_->setLive();

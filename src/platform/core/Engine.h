@@ -11,6 +11,7 @@
 //   8. end of frame: destroys that fall due, then a requested scene load replaces the scene
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,7 +87,7 @@ class Engine {
   GameObject* resource(const std::string& name);
 
   void startRoutine(Behaviour& owner, Routine routine);
-  std::size_t routineCount() const { return routines_.size(); }
+  std::size_t routineCount() const { return routines_.size() - freed_; }
 
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -95,10 +96,22 @@ class Engine {
   const std::string& lastLoadError() const { return lastLoadError_; }
 
  private:
+  // What the runner checks each frame is copied here from the routine's promise whenever the
+  // routine has run (only running changes it), so a thousand waiting routines are skipped without
+  // reading a thousand coroutine frames.
   struct RoutineEntry {
     Routine::Handle handle;
     Behaviour* owner;
     std::shared_ptr<bool> alive;
+    double dueAt = 0.0;            // the wait's end in scaled time; -infinity when it waits a frame
+    std::uint64_t ranInFrame = 0;  // a routine waits at least until the next frame
+    bool done = false;
+    void refresh() {
+      const auto& p = handle.promise();
+      done = handle.done();
+      dueAt = p.waitingFrame ? -std::numeric_limits<double>::infinity() : p.resumeAt;
+      ranInFrame = p.suspendedFrame;
+    }
   };
   void runStarts();
  public:
@@ -122,6 +135,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<RoutineEntry> routines_;
+  std::size_t freed_ = 0;  // entries of routines_ already freed, not yet closed up
   std::vector<Behaviour*> snapshot_;  // the behaviours of the phase being run
   std::vector<Handle<GameObject>> pendingDestroy_;
   std::vector<Handle<Component>> pendingComponentDestroy_;
