@@ -25,6 +25,7 @@ void PoseBinding::bind(GameObject& root, const std::vector<std::string>& names, 
   rest_.clear();
   missing_.clear();
   trackBones_.clear();
+  last_ = LastTracks();
   for (const auto& n : names) {
     if (std::find(names_.begin(), names_.end(), n) != names_.end()) continue;
     GameObject* o = nullptr;
@@ -48,14 +49,19 @@ void PoseBinding::bind(GameObject& root, const std::vector<std::string>& names, 
 }
 
 const std::vector<int>& PoseBinding::tracksOf(const Clip& clip) {
+  if (&clip == last_.clip) return *last_.tracks;
   auto it = trackBones_.find(&clip);
-  if (it != trackBones_.end()) return it->second;
-  std::vector<int> idx;
-  for (const auto& t : clip.tracks) {
-    auto n = std::find(names_.begin(), names_.end(), t.bone);
-    idx.push_back(n == names_.end() ? -1 : static_cast<int>(n - names_.begin()));
+  if (it == trackBones_.end()) {
+    std::vector<int> idx;
+    for (const auto& t : clip.tracks) {
+      auto n = std::find(names_.begin(), names_.end(), t.bone);
+      idx.push_back(n == names_.end() ? -1 : static_cast<int>(n - names_.begin()));
+    }
+    it = trackBones_.emplace(&clip, std::move(idx)).first;
   }
-  return trackBones_.emplace(&clip, std::move(idx)).first->second;
+  last_.clip = &clip;
+  last_.tracks = &it->second;
+  return it->second;
 }
 
 void PoseBinding::sample(const Clip& clip, float t, Pose& out) {

@@ -53,6 +53,19 @@ class PoseBinding {
   Pose rest_;
   std::vector<std::string> missing_;
   std::map<const Clip*, std::vector<int>> trackBones_;  // per clip: bone index of each track
+  // The last clip asked for (a prop plays one clip for seconds at a time); a copy of the binding
+  // starts without it, since it points into this binding's own table.
+  struct LastTracks {
+    const Clip* clip = nullptr;
+    const std::vector<int>* tracks = nullptr;
+    LastTracks() = default;
+    LastTracks(const LastTracks&) noexcept {}
+    LastTracks& operator=(const LastTracks&) noexcept {
+      clip = nullptr;
+      tracks = nullptr;
+      return *this;
+    }
+  } last_;
 };
 
 // to = from blended toward to by weight w (0: all `from`, 1: all `to`).
