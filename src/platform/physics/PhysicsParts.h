@@ -64,17 +64,47 @@ struct Pose {
 // World pose composed down an ancestry (root last in `chain`), starting at chain[from]: position,
 // rotation and scale compose level by level, which is what the world shows for every rig and
 // canvas (uniform or unrotated scales).
+inline void compose(Pose& w, const Transform& t) {
+  w.position += w.rotation * (w.scale * t.localPosition);
+  w.rotation = w.rotation * t.localRotation;
+  w.scale *= t.localScale;
+}
 inline Pose poseOf(const std::vector<const GameObject*>& chain, std::size_t from = 0) {
   Pose w;
-  for (std::size_t i = chain.size(); i-- > from;) {
-    const Transform& t = chain[i]->transform();
-    w.position += w.rotation * (w.scale * t.localPosition);
-    w.rotation = w.rotation * t.localRotation;
-    w.scale *= t.localScale;
-  }
+  for (std::size_t i = chain.size(); i-- > from;) compose(w, chain[i]->transform());
   w.rotation = glm::normalize(w.rotation);
   return w;
 }
+
+// poseOf for one ancestry after another, each level composed once while the ancestries share it:
+// a rig's volumes come one after another and lie under the same few bones. The poses are exactly
+// poseOf's (the same operations in the same order); valid while no transform changes.
+class PoseWalk {
+ public:
+  void reset() {
+    levels_.clear();
+    partial_.clear();
+  }
+  Pose of(const std::vector<const GameObject*>& chain) {
+    const std::size_t n = chain.size();
+    std::size_t shared = 0;  // levels in common with the last ancestry, from the root
+    while (shared < n && shared < levels_.size() && levels_[shared] == chain[n - 1 - shared]) ++shared;
+    levels_.resize(shared);
+    partial_.resize(shared);
+    Pose w = shared ? partial_.back() : Pose{};
+    for (std::size_t i = n - shared; i-- > 0;) {
+      compose(w, chain[i]->transform());
+      levels_.push_back(chain[i]);
+      partial_.push_back(w);
+    }
+    w.rotation = glm::normalize(w.rotation);
+    return w;
+  }
+
+ private:
+  std::vector<const GameObject*> levels_;  // the last ancestry, root first
+  std::vector<Pose> partial_;              // the pose composed down to each of its levels
+};
 
 // Places the object at a world position and rotation under its parent (chain[1] upwards).
 // Returns the pose as poseOf will read it back.
@@ -203,6 +233,7 @@ struct PhysicsSystem::World {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   Filter filter;
+  physics::PoseWalk poses;  // the volumes' poses in a step's reconcile
 };
 
 }  // namespace kb

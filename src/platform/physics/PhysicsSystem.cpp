@@ -209,6 +209,7 @@ void PhysicsSystem::reconcile() {
     b->moved = false;
   }
 
+  world_->poses.reset();
   for (auto& [order, v] : volumes_) reconcile(*v, refilter);
   for (auto& [order, b] : bodies_) reconcile(*b, refilter);
 }
@@ -256,7 +257,7 @@ void PhysicsSystem::reconcile(Volume& v, bool refilter) {
     if (!want) return;
   }
 
-  const Pose pose = poseOf(v.lineage.chain);
+  const Pose pose = world_->poses.of(v.lineage.chain);
   bool known = true;
   const ShapeDims dims = shapeDims(c, pose.scale, &known);
   if (!known && !v.reportedShape) {
