@@ -36,29 +36,25 @@ BakedClip::BakedClip(std::shared_ptr<const Clip> clip) : clip_(std::move(clip)) 
   }
 }
 
-void BakedClip::at(float t, std::size_t& a, std::size_t& b, float& w) const {
+BakedClip::At BakedClip::at(float t) const {
   const float f = std::clamp(t * kRate, 0.0f, static_cast<float>(samples_ - 1));
-  a = static_cast<std::size_t>(f);
-  b = std::min(a + 1, samples_ - 1);
-  w = f - static_cast<float>(a);
+  At at;
+  at.a = static_cast<std::size_t>(f);
+  at.b = std::min(at.a + 1, samples_ - 1);
+  at.w = f - static_cast<float>(at.a);
+  return at;
 }
 
-Quat BakedClip::rotation(std::size_t track, float t) const {
-  std::size_t a, b;
-  float w;
-  at(t, a, b, w);
-  const Quat& qa = rotations_[track * samples_ + a];
-  Quat qb = rotations_[track * samples_ + b];
+Quat BakedClip::rotation(std::size_t track, const At& at) const {
+  const Quat& qa = rotations_[track * samples_ + at.a];
+  Quat qb = rotations_[track * samples_ + at.b];
   if (glm::dot(qa, qb) < 0.0f) qb = -qb;
   // Neighbouring samples a sixtieth of a second apart: a normalised blend is a slerp to the eye.
-  return glm::normalize(qa * (1.0f - w) + qb * w);
+  return glm::normalize(qa * (1.0f - at.w) + qb * at.w);
 }
 
-Vec3 BakedClip::position(std::size_t track, float t) const {
-  std::size_t a, b;
-  float w;
-  at(t, a, b, w);
-  return glm::mix(positions_[track * samples_ + a], positions_[track * samples_ + b], w);
+Vec3 BakedClip::position(std::size_t track, const At& at) const {
+  return glm::mix(positions_[track * samples_ + at.a], positions_[track * samples_ + at.b], at.w);
 }
 
 }  // namespace kb

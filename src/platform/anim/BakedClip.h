@@ -21,12 +21,19 @@ class BakedClip {
   // Track i at clip time t (already wrapped or clamped into the clip).
   bool hasRotation(std::size_t track) const { return hasRotation_[track] != 0; }
   bool hasPosition(std::size_t track) const { return hasPosition_[track] != 0; }
-  Quat rotation(std::size_t track, float t) const;
-  Vec3 position(std::size_t track, float t) const;
+  Quat rotation(std::size_t track, float t) const { return rotation(track, at(t)); }
+  Vec3 position(std::size_t track, float t) const { return position(track, at(t)); }
+
+  // The two samples around a time and the weight of the second, worked out once for all tracks.
+  struct At {
+    std::size_t a, b;
+    float w;
+  };
+  At at(float t) const;
+  Quat rotation(std::size_t track, const At& at) const;
+  Vec3 position(std::size_t track, const At& at) const;
 
  private:
-  // The two samples around t and the weight of the second.
-  void at(float t, std::size_t& a, std::size_t& b, float& w) const;
 
   std::shared_ptr<const Clip> clip_;
   std::size_t samples_ = 0;  // per track, from time 0 to the clip's length inclusive

@@ -80,11 +80,12 @@ void PoseBinding::sample(const BakedClip& baked, float t, Pose& out) {
   out = rest_;
   const Clip& clip = baked.clip();
   const auto& idx = tracksOf(clip);
+  const BakedClip::At at = baked.at(t);  // the same two samples for every track
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
     if (idx[i] < 0) continue;
     BonePose& p = out[static_cast<std::size_t>(idx[i])];
-    if (baked.hasRotation(i)) p.rotation = glm::normalize(p.rotation * baked.rotation(i, t));
-    if (baked.hasPosition(i)) p.position += baked.position(i, t);
+    if (baked.hasRotation(i)) p.rotation = glm::normalize(p.rotation * baked.rotation(i, at));
+    if (baked.hasPosition(i)) p.position += baked.position(i, at);
   }
 }
 
@@ -126,10 +127,23 @@ void blendPoseNlerp(const Pose& from, Pose& to, float w) {
   }
 }
 
+namespace {
+// std::fmod(t, length), exactly, without the library's bit-by-bit loop (a crowd of a thousand
+// wraps a clip time at every pose): while t / length is below 2^20 the double quotient truncates
+// to the right whole number, and t minus that many lengths is exact in a double, since fmod's
+// result is a float. The sign of a zero is t's, as fmod gives it. Anything else goes to std::fmod.
+float wrapTime(float t, float length) {
+  const double q = static_cast<double>(t) / static_cast<double>(length);
+  if (!(std::abs(q) < 1048576.0)) return std::fmod(t, length);
+  const float r = static_cast<float>(static_cast<double>(t) - std::trunc(q) * static_cast<double>(length));
+  return r == 0.0f ? std::copysign(0.0f, t) : r;
+}
+}  // namespace
+
 float clipTime(const Clip& clip, float t, bool looping) {
   if (clip.length <= 0.0f) return 0.0f;
   if (looping) {
-    const float w = std::fmod(t, clip.length);
+    const float w = wrapTime(t, clip.length);
     return w < 0.0f ? w + clip.length : w;
   }
   return std::clamp(t, 0.0f, clip.length);
