@@ -34,6 +34,21 @@ namespace kb {
 template <class T>
 struct Codec;
 
+// Whether a field's value means the same in a copy and can be assigned straight across (numbers,
+// flags, texts, vectors, and lists and records of them); references, rotations (kept in degrees)
+// and enumerations go through the text form. Records are judged by their reflected fields.
+template <class M>
+struct PlainCopy {
+  static bool test() {
+    return std::is_arithmetic_v<M> || std::is_same_v<M, std::string> || std::is_same_v<M, Vec2> ||
+           std::is_same_v<M, Vec3> || std::is_same_v<M, Vec4>;
+  }
+};
+template <class E>
+struct PlainCopy<std::vector<E>> {
+  static bool test() { return PlainCopy<E>::test(); }
+};
+
 template <class T>
 class Reflector {
  public:
@@ -47,6 +62,10 @@ class Reflector {
     f.set = [member](void* self, const Json& v, RefContext& refs) {
       Codec<M>::set(static_cast<T*>(self)->*member, v, refs);
     };
+    if (PlainCopy<M>::test())
+      f.copy = [member](void* self, const void* from) {
+        static_cast<T*>(self)->*member = static_cast<const T*>(from)->*member;
+      };
     add(std::move(f));
     return *this;
   }
@@ -326,6 +345,19 @@ struct Codec<std::vector<E>> {
       }
     }
     v = std::move(out);
+  }
+};
+
+template <class R>
+  requires(std::is_class_v<R> && requires(Reflector<R>& r) { R::reflect(r); } && !std::derived_from<R, Component>)
+struct PlainCopy<R> {
+  static bool test() {
+    static const bool plain = [] {
+      for (const auto& f : recordInfo<R>().fields)
+        if (!f.copy) return false;
+      return true;
+    }();
+    return plain;
   }
 };
 

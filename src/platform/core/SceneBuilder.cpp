@@ -507,10 +507,16 @@ std::unique_ptr<GameObject> SceneBuilder::copy(const GameObject& original, Scene
   CopyRefs refs(original, *root, targetScene);
   for (auto& [src, dst] : pairs) {
     const TypeInfo* t = src->type();
+    void* to = t->self(dst);
+    const void* from = t->self(const_cast<Component*>(src));
     for (const auto& f : t->fields) {
       if (f.isStatic || f.readOnly) continue;
+      if (f.copy) {
+        f.copy(to, from);
+        continue;
+      }
       try {
-        f.set(t->self(dst), f.get(t->self(const_cast<Component*>(src))), refs);
+        f.set(to, f.get(from), refs);
       } catch (const std::exception&) {
         // A reference the copy cannot follow stays empty.
       }

@@ -39,6 +39,10 @@ struct FieldInfo {
   bool readOnly = false;  // computed values: not copied, not loaded
   std::function<Json(const void* self)> get;
   std::function<void(void* self, const Json& value, RefContext& refs)> set;
+  // For values that mean the same in any copy (numbers, flags, texts, vectors): copies the field
+  // straight from one object to another, as set(get()) would. Empty where a copy needs the text
+  // form (references, which the copy maps onto itself; records; lists; rotations, kept in degrees).
+  std::function<void(void* self, const void* from)> copy;
 };
 
 struct OpInfo {
