@@ -111,6 +111,25 @@ void BoutSlowestFrame(benchmark::State& state) {
 }
 BENCHMARK(BoutSlowestFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A replay's start after ten seconds of a bout with N spectators: the recording taken and a ghost
+// made of every recorded object, all in the frame that asks for it (thread CPU time).
+void BoutReplayStart(benchmark::State& state) {
+  kb::Random::seed(1);
+  kb::soak::BoutDriver bout("Match1", static_cast<int>(state.range(0)));
+  bout.run(10.0);
+  auto* replay = bout.engine().system<kb::ReplayService>();
+  double worst = 0.0;
+  for (auto _ : state) {
+    replay->skipPlayback();
+    const double t0 = threadCpuUs();
+    replay->beginPlayback();
+    worst = std::max(worst, threadCpuUs() - t0);
+  }
+  replay->skipPlayback();
+  state.counters["slowest_ms"] = worst / 1000.0;
+}
+BENCHMARK(BoutReplayStart)->Arg(32)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // Resident memory after a minute of game time in a bout with 200 spectators.
 void BoutResidentMemory(benchmark::State& state) {
   kb::Random::seed(1);

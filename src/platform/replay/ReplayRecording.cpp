@@ -96,6 +96,9 @@ std::uint32_t ReplayRecording::newTrack() {
     freeTracks_.pop_back();
     return i;
   }
+  // The table grows by an eighth, not by doubling: a crowd of a thousand is a thousand tracks of
+  // 280 bytes, and doubling past 1,024 would keep room for another thousand it never uses.
+  if (tracks_.size() == tracks_.capacity()) tracks_.reserve(tracks_.size() + tracks_.size() / 8 + 16);
   tracks_.emplace_back();
   return static_cast<std::uint32_t>(tracks_.size() - 1);
 }

@@ -96,6 +96,16 @@ void ReplayService::beginPlayback(double slowAround) {
   cursor_ = 0;
   begunFrame_ = engine_.time().frame;
   viewOfTrack_.assign(clip_.tracks().size(), -1);
+  // Each track's first sampled frame, from one pass over the frames (a crowd recorded by its clips
+  // is in none of them).
+  std::vector<double> firstSampled(clip_.tracks().size(), -1.0);
+  std::vector<bool> sampled(clip_.tracks().size(), false);
+  for (std::size_t f = 0; f < clip_.frameCount(); ++f)
+    for (const ReplaySample& s : clip_.frame(f).samples)
+      if (s.track < sampled.size() && !sampled[s.track]) {
+        sampled[s.track] = true;
+        firstSampled[s.track] = clip_.frame(f).time;
+      }
   for (std::uint32_t i = 0; i < clip_.tracks().size(); ++i) {
     const ReplayTrack& t = clip_.tracks()[i];
     if (!t.inUse) continue;
@@ -107,11 +117,7 @@ void ReplayService::beginPlayback(double slowAround) {
     v.bonePaths = t.bonePaths;
     v.boneRotations.assign(t.bonePaths.size(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
     std::vector<GameObject*> bones(t.bonePaths.size(), nullptr);
-    for (std::size_t f = 0; f < clip_.frameCount(); ++f)
-      if (clip_.find(f, i)) {
-        v.since = clip_.frame(f).time;
-        break;
-      }
+    if (sampled[i]) v.since = firstSampled[i];
     if (GameObject* source = ghostSource(t)) {
       ghosts_.push_back(SceneBuilder::copy(*source, nullptr));
       v.ghost = ghosts_.back().get();
