@@ -1,5 +1,6 @@
 #include "platform/core/SceneBuilder.h"
 
+#include <deque>
 #include <fstream>
 #include <sstream>
 
@@ -22,8 +23,8 @@ bool isNote(const std::string& key) { return key == "comment" || key == "generat
 // "~" relative to the enclosing prefab root, "@Name" named resources.
 class BuildRefs : public RefContext {
  public:
-  BuildRefs(Scene* scene, GameObject* localRoot, std::function<GameObject*(const std::string&)> templates)
-      : scene_(scene), localRoot_(localRoot), templates_(std::move(templates)) {}
+  BuildRefs(Scene* scene, GameObject* localRoot, const std::function<GameObject*(const std::string&)>& templates)
+      : scene_(scene), localRoot_(localRoot), templates_(templates) {}
 
   GameObject* resolve(const std::string& path) override {
     if (path.empty()) throw FieldError("empty object path");
@@ -46,15 +47,61 @@ class BuildRefs : public RefContext {
   }
   Scene* scene_;
   GameObject* localRoot_;
-  std::function<GameObject*(const std::string&)> templates_;
+  const std::function<GameObject*(const std::string&)>& templates_;
 };
 
+// A component's field values wait in their document (kept alive by the build) until pass 2.
+// `ownEntry`: the values are the component's own entry, whose "type" names the component.
 struct PendingFields {
   Component* component;
-  Json fields;
+  const Json* fields;
+  bool ownEntry;
   GameObject* localRoot;
-  std::string file;
+  const std::string* file;
   std::string objectPath;
+};
+
+// The member `key` of a JSON object, or nullptr (one look-up instead of contains() and []).
+const Json* member(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+
+// The fields of an OBJECT entry, found in one pass over its keys (a scene build reads every
+// object's entry, so looking each field up on its own added up). `unknown`: a key the format does
+// not know is there.
+struct ObjectEntry {
+  const Json *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr, *rotation = nullptr,
+             *scale = nullptr, *prefab = nullptr, *set = nullptr, *components = nullptr, *children = nullptr;
+  bool unknown = false;
+
+  explicit ObjectEntry(const Json& j) {
+    if (!j.is_object()) return;
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (const Json** slot = slotOf(it.key()))
+        *slot = &*it;
+      else if (!isNote(it.key()))
+        unknown = true;
+  }
+
+  static bool known(const std::string& key) {
+    ObjectEntry e{};
+    return e.slotOf(key) != nullptr || isNote(key);
+  }
+
+ private:
+  ObjectEntry() = default;
+  const Json** slotOf(const std::string& key) {
+    switch (key.size()) {
+      case 3: return key == "tag" ? &tag : key == "set" ? &set : nullptr;
+      case 4: return key == "name" ? &name : nullptr;
+      case 5: return key == "scale" ? &scale : nullptr;
+      case 6: return key == "active" ? &active : key == "prefab" ? &prefab : nullptr;
+      case 8: return key == "position" ? &position : key == "rotation" ? &rotation : key == "children" ? &children : nullptr;
+      case 10: return key == "components" ? &components : nullptr;
+      default: return nullptr;
+    }
+  }
 };
 
 }  // namespace
@@ -89,20 +136,21 @@ class FileBuild {
                                      GameObject* localRoot, int prefabDepth, int treeDepth,
                                      const std::string& ownPath = "") {
     if (!buildable(j, file, parentPath, treeDepth)) return nullptr;
-    const std::string name = objectName(j);
+    const ObjectEntry e(j);
+    std::string name = e.name && e.name->is_string() ? e.name->get<std::string>() : "GameObject";
     const std::string path = !ownPath.empty() ? ownPath : parentPath.empty() ? name : parentPath + "/" + name;
-    if (j.contains("name") && !j["name"].is_string()) error(file, path, "name", "expected a text");
-    std::unique_ptr<GameObject> obj = start(j, name, file, path, prefabDepth);
+    if (e.name && !e.name->is_string()) error(file, path, "name", "expected a text");
+    std::unique_ptr<GameObject> obj = start(e, std::move(name), file, path, prefabDepth);
     if (!obj) return nullptr;
     // What "~" means inside this object: the object itself when it is a prefab instance or stands
     // at the top of a file, else the enclosing prefab's root.
-    GameObject* ownRoot = j.contains("prefab") || !localRoot ? obj.get() : localRoot;
+    GameObject* ownRoot = e.prefab || !localRoot ? obj.get() : localRoot;
     obj->scene_ = scene_;
-    reportUnknownObjectFields(j, file, path);
-    applyObjectFields(*obj, j, file, path);
-    addComponents(*obj, j, file, path, ownRoot);
-    addChildren(*obj, j, file, path, ownRoot, prefabDepth, treeDepth);
-    applyOverrides(*obj, j, file, path);
+    if (e.unknown) reportUnknownObjectFields(j, file, path);
+    applyObjectFields(*obj, e, file, path);
+    addComponents(*obj, e, file, path, ownRoot);
+    addChildren(*obj, e, file, path, ownRoot, prefabDepth, treeDepth);
+    applyOverrides(*obj, e, file, path);
     return obj;
   }
 
@@ -119,51 +167,45 @@ class FileBuild {
     return true;
   }
 
-  static std::string objectName(const Json& j) {
-    return j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
-  }
-
   // The new object: a copy of its prefab's tree (renamed when the entry names it), or an empty one.
-  std::unique_ptr<GameObject> start(const Json& j, const std::string& name, const std::string& file,
+  std::unique_ptr<GameObject> start(const ObjectEntry& e, std::string name, const std::string& file,
                                     const std::string& path, int prefabDepth) {
-    if (!j.contains("prefab")) return std::make_unique<GameObject>(name);
-    if (!j["prefab"].is_string()) {
+    if (!e.prefab) return std::make_unique<GameObject>(std::move(name));
+    if (!e.prefab->is_string()) {
       error(file, path, "prefab", "expected a prefab name");
       return nullptr;
     }
-    auto obj = prefabInstance(j["prefab"].get<std::string>(), file, path, prefabDepth);
-    if (obj && j.contains("name")) obj->name = name;
+    auto obj = prefabInstance(e.prefab->get_ref<const std::string&>(), file, path, prefabDepth);
+    if (obj && e.name) obj->name = std::move(name);
     return obj;
   }
 
   void reportUnknownObjectFields(const Json& j, const std::string& file, const std::string& path) {
-    static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "prefab",
-                                  "set", "components", "children", "comment", "generated"};
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      bool ok = false;
-      for (const char* k : known) ok = ok || it.key() == k;
-      if (!ok) error(file, path, it.key(), "unknown object field");
-    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!ObjectEntry::known(it.key())) error(file, path, it.key(), "unknown object field");
   }
 
-  void addComponents(GameObject& obj, const Json& j, const std::string& file, const std::string& path,
+  void addComponents(GameObject& obj, const ObjectEntry& e, const std::string& file, const std::string& path,
                      GameObject* ownRoot) {
-    if (!j.contains("components")) return;
-    if (!j["components"].is_array()) {
+    const Json* components = e.components;
+    if (!components) return;
+    if (!components->is_array()) {
       error(file, path, "components", "expected a list of components");
       return;
     }
-    for (const auto& cj : j["components"]) component(obj, cj, file, path, ownRoot);
+    for (const auto& cj : *components) component(obj, cj, file, path, ownRoot);
   }
 
-  void addChildren(GameObject& obj, const Json& j, const std::string& file, const std::string& path,
+  void addChildren(GameObject& obj, const ObjectEntry& e, const std::string& file, const std::string& path,
                    GameObject* ownRoot, int prefabDepth, int treeDepth) {
-    if (!j.contains("children")) return;
-    if (!j["children"].is_array()) {
+    const Json* children = e.children;
+    if (!children) return;
+    if (!children->is_array()) {
       error(file, path, "children", "expected a list of objects");
       return;
     }
-    for (const auto& chj : j["children"]) {
+    obj.children_.reserve(obj.children_.size() + children->size());
+    for (const auto& chj : *children) {
       auto child = object(chj, file, path, ownRoot, prefabDepth, treeDepth + 1);
       if (!child) continue;
       child->parent_ = &obj;
@@ -172,13 +214,14 @@ class FileBuild {
   }
 
   // "set": only a prefab instance may override what its prefab holds.
-  void applyOverrides(GameObject& obj, const Json& j, const std::string& file, const std::string& path) {
-    if (!j.contains("set")) return;
-    if (!j.contains("prefab")) {
+  void applyOverrides(GameObject& obj, const ObjectEntry& e, const std::string& file, const std::string& path) {
+    const Json* sets = e.set;
+    if (!sets) return;
+    if (!e.prefab) {
       error(file, path, "set", "only a prefab instance can be overridden");
       return;
     }
-    applySets(obj, j["set"], file, path);
+    applySets(obj, *sets, file, path);
   }
 
   std::unique_ptr<GameObject> prefabInstance(const std::string& prefab, const std::string& file, const std::string& path,
@@ -198,40 +241,41 @@ class FileBuild {
       error(where->string(), "", "", err);
       return nullptr;
     }
-    const std::string pfile = where->string();
+    // The document and its file's name stay with the build: pass 2 reads field values from it.
+    docs_.push_back(pj);
+    const std::string& pfile = files_.emplace_back(where->string());
     auto obj = object(*pj, pfile, "", nullptr, prefabDepth + 1, 0, path);
     return obj;
   }
 
   // An object's own fields: "tag", "active" and the local transform (rotation in Euler degrees).
-  void applyObjectFields(GameObject& o, const Json& j, const std::string& file, const std::string& path) {
-    auto vec3 = [&](const char* key, Vec3& out) {
-      if (!j.contains(key)) return;
+  void applyObjectFields(GameObject& o, const ObjectEntry& j, const std::string& file, const std::string& path) {
+    auto vec3 = [&](const char* key, const Json& value, Vec3& out) {
       try {
-        vecFromJson(&out[0], 3, j[key]);
+        vecFromJson(&out[0], 3, value);
       } catch (const FieldError& e) {
         error(file, path, key, e.what());
       }
     };
-    if (j.contains("tag")) {
-      if (j["tag"].is_string())
-        o.tag = j["tag"].get<std::string>();
+    if (const Json* tag = j.tag) {
+      if (tag->is_string())
+        o.tag = tag->get<std::string>();
       else
         error(file, path, "tag", "expected a text");
     }
-    if (j.contains("active")) {
-      if (j["active"].is_boolean())
-        o.activeSelf_ = j["active"].get<bool>();
+    if (const Json* active = j.active) {
+      if (active->is_boolean())
+        o.activeSelf_ = active->get<bool>();
       else
         error(file, path, "active", "expected true or false");
     }
-    vec3("position", o.transform().localPosition);
-    if (j.contains("rotation")) {
+    if (const Json* position = j.position) vec3("position", *position, o.transform().localPosition);
+    if (const Json* rotation = j.rotation) {
       Vec3 e{0.0f};
-      vec3("rotation", e);
+      vec3("rotation", *rotation, e);
       o.transform().localRotation = fromEulerDegrees(e);
     }
-    vec3("scale", o.transform().localScale);
+    if (const Json* scale = j.scale) vec3("scale", *scale, o.transform().localScale);
   }
 
   // Each "set" key names an object of the instance ("Arm/Hand", "" for the instance itself) and,
@@ -256,7 +300,7 @@ class FileBuild {
         continue;
       }
       if (type.empty()) {
-        applyObjectFields(*target, it.value(), file, where);
+        applyObjectFields(*target, ObjectEntry(it.value()), file, where);
         continue;
       }
       Component* c = target->componentOfType(type);
@@ -264,27 +308,26 @@ class FileBuild {
         error(file, where, type, "the prefab has no component of this type here");
         continue;
       }
-      pending_.push_back(PendingFields{c, it.value(), &root, file, where});
+      pending_.push_back(PendingFields{c, &it.value(), false, &root, &file, where});
     }
   }
 
   // Adds a component of a registered type now; its field values are kept for pass 2.
   void component(GameObject& o, const Json& cj, const std::string& file, const std::string& path,
                  GameObject* localRoot) {
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+    const Json* typeField = cj.is_object() ? member(cj, "type") : nullptr;
+    if (!typeField || !typeField->is_string()) {
       error(file, path, "components", "a component needs a \"type\"");
       return;
     }
-    const std::string type = cj["type"].get<std::string>();
+    const std::string& type = typeField->get_ref<const std::string&>();
     const TypeInfo* info = TypeRegistry::global().find(type);
     if (!info || !info->create) {
       error(file, path, type, "unknown component type");
       return;
     }
     Component* c = o.addComponent(*info);
-    Json fields = cj;
-    fields.erase("type");
-    pending_.push_back(PendingFields{c, std::move(fields), localRoot ? localRoot : &o, file, path});
+    pending_.push_back(PendingFields{c, &cj, true, localRoot ? localRoot : &o, &file, path});
   }
 
   // Pass 2, once every object exists: field values, references included.
@@ -292,12 +335,15 @@ class FileBuild {
     for (auto& p : pending_) {
       BuildRefs refs(scene_, p.localRoot, templates_);
       const TypeInfo* info = p.component->type();
-      if (!p.fields.is_object()) {
-        error(p.file, p.objectPath, info->name, "expected an object of field values");
+      if (!p.fields->is_object()) {
+        error(*p.file, p.objectPath, info->name, "expected an object of field values");
         continue;
       }
-      for (auto it = p.fields.begin(); it != p.fields.end(); ++it)
-        if (!isNote(it.key())) setField(p, *info, it.key(), it.value(), refs);
+      for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+        const std::string& key = it.key();
+        if (isNote(key) || (p.ownEntry && key == "type")) continue;
+        setField(p, *info, key, it.value(), refs);
+      }
     }
     pending_.clear();
   }
@@ -305,20 +351,20 @@ class FileBuild {
   // One field of a pending component; a fault is reported as "Type.field".
   void setField(const PendingFields& p, const TypeInfo& info, const std::string& key, const Json& value,
                 RefContext& refs) {
-    const std::string where = info.name + "." + key;
+    auto fault = [&](const std::string& message) { error(*p.file, p.objectPath, info.name + "." + key, message); };
     const FieldInfo* f = info.field(key);
     if (!f) {
-      error(p.file, p.objectPath, where, "unknown field");
+      fault("unknown field");
       return;
     }
     if (f->isStatic) {
-      error(p.file, p.objectPath, where, "a process-wide field is not scene data");
+      fault("a process-wide field is not scene data");
       return;
     }
     try {
       f->set(info.self(p.component), value, refs);
     } catch (const std::exception& e) {
-      error(p.file, p.objectPath, where, e.what());
+      fault(e.what());
     }
   }
 
@@ -329,6 +375,8 @@ class FileBuild {
   Scene* scene_;
   std::vector<LoadError>& errors_;
   std::vector<PendingFields> pending_;
+  std::vector<std::shared_ptr<const Json>> docs_;
+  std::deque<std::string> files_;  // stable addresses: pending fields point at their file's name
 };
 
 SceneBuilder::SceneBuilder(const Catalogue& catalogue) : catalogue_(catalogue) {}

@@ -137,9 +137,22 @@ TEST_F(Loading, ErrorsNameFileObjectPathAndFieldAndKeepTheRunningScene) {
       {R"({"objects":[{"name":"A","components":[{"type":"Holder","LevelList":[{"Level":"1"}]}]}]})", "Holder.LevelList: [0]: unknown field 'Level'"},
       {R"({"objects":[ {"name":"A"} )", "not valid JSON"},
       {R"({"objects":[{"name":"A","components":[{"type":"Holder","mood":"sleepy"}]}]})", "Holder.mood: expected one of \"calm\", \"angry\""},
+      // An object's own fields, and what a prefab instance may override.
+      {R"({"objects":[{"name":"A","colour":"red"}]})", "A: colour: unknown object field"},
+      {R"({"objects":[{"name":7}]})", "GameObject: name: expected a text"},
+      {R"({"objects":[{"name":"A","tag":3}]})", "A: tag: expected a text"},
+      {R"({"objects":[{"name":"A","active":"yes"}]})", "A: active: expected true or false"},
+      {R"({"objects":[{"name":"A","children":{}}]})", "A: children: expected a list of objects"},
+      {R"({"objects":[{"name":"A","components":[{"count":1}]}]})", "A: components: a component needs a \"type\""},
+      {R"({"objects":[{"name":"A","set":{}}]})", "A: set: only a prefab instance can be overridden"},
+      {R"({"objects":[{"name":"A","prefab":"Bag","set":{"Arm":{"tag":"x"}}}]})", "A: set.Arm: the prefab has no object 'Arm'"},
+      {R"({"objects":[{"name":"A","prefab":"Bag","set":{"Strap":{"active":0}}}]})", "A/Strap: active: expected true or false"},
+      // "type" names a component in its own entry; in an override it is just an unknown field.
+      {R"({"objects":[{"name":"A","prefab":"Bag","set":{"#Holder":{"type":"Holder"}}}]})", "A: Holder.type: unknown field"},
   };
   for (const auto& c : cases) {
     Files f;
+    f.write("prefabs/Bag.json", R"({"components":[{"type":"Holder"}],"children":[{"name":"Strap"}]})");
     f.write("scenes/Bad.json", c.body);
     f.write("scenes/Good.json", R"({"objects":[{"name":"Keep"}]})");
     test::TestEngine t(f.catalogue());
@@ -187,6 +200,31 @@ TEST_F(Loading, FilesAreParsedOnceUntilTheyChangeOnDisk) {
   std::string err;
   EXPECT_FALSE(t.engine().loadNow("Gym", &err));
   EXPECT_NE(err.find("not valid JSON"), std::string::npos) << err;
+}
+
+// Field values are set from the parsed documents once every object exists; a prefab's document
+// stays whole until then even when the next prefab pushes it out of the kept documents.
+TEST_F(Loading, PrefabsLargerThanTheKeptDocumentsStillSetTheirFields) {
+  Files f;
+  const std::string note(Catalogue::kParsedBytes + 1024, 'x');
+  for (const char* name : {"Big", "Bigger"})
+    f.write(std::string("prefabs/") + name + ".json", R"({"comment":")" + note + R"(","components":[{"type":"Holder","count":5,"text":"kept"}],
+        "children":[{"name":"Part","components":[{"type":"Holder","target":"~"}]}]})");
+  f.write("scenes/Gym.json", R"({"objects":[{"name":"Bag","prefab":"Big","set":{"#Holder":{"speed":2.5}}},
+      {"name":"Other","prefab":"Bigger"}]})");
+  test::TestEngine t(f.catalogue());
+  for (int load = 0; load < 2; ++load) {
+    ASSERT_TRUE(t.engine().loadNow("Gym"));
+    for (const char* path : {"Bag", "Other"}) {
+      GameObject* bag = t.scene().findByPath(path);
+      ASSERT_NE(bag, nullptr);
+      const Holder* h = bag->getComponent<Holder>();
+      EXPECT_EQ(h->count, 5) << path;
+      EXPECT_EQ(h->text, "kept") << path;
+      EXPECT_EQ(bag->child("Part")->getComponent<Holder>()->target.get(), bag) << path;
+    }
+    EXPECT_FLOAT_EQ(t.scene().findByPath("Bag")->getComponent<Holder>()->speed, 2.5f);
+  }
 }
 
 TEST_F(Loading, SceneNamesAreOnlyLookedUpInTheCatalogue) {
