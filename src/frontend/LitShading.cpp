@@ -27,6 +27,10 @@ vec3 pointLight(vec3 p, vec3 n) {
 // shapes this size look the same either way. Surfaces with a pattern (the ring's canvas) are
 // large, so they are drawn from a mesh cut into cells small enough for the spotlights' pools;
 // only their pattern and shadow are worked out per pixel.
+// Each kind of surface reads only the outputs its fragment program names (the linker drops the
+// rest and the code that makes them), and the fog and the alpha ride on the colours, so the
+// rasteriser interpolates as little as it can a pixel: an unshadowed plain surface one colour, a
+// shadowed one its light without the sun, the sun's share and the point in the shadow map.
 const char* const kVertexPart = R"(
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -36,40 +40,43 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uEye;
 uniform vec4 uFog;
-out vec3 vBase;     // colour lit by everything but the sun
-out vec3 vSun;      // what the sun adds where it is not in shadow
-out float vFog;
-out float vAlpha;
-out vec4 vShadow;
-out vec4 vPattern;  // xyz: world position; w: the surface's pattern (0: none)
-out vec3 vTint;     // a patterned surface's own colour
+out vec4 vColor;     // everything, fogged (rgb), and the alpha: a surface no shadow reaches
+out vec4 vLit;       // everything but the sun, fogged, and the alpha
+out vec3 vSun;       // what the sun adds where it is not in shadow, already dimmed by the fog
+out vec3 vShadow;    // the point in the shadow map and its depth, less the bias (the sun is orthographic)
+out vec4 vPatLit;    // a patterned surface: its light but the sun's (dimmed by the fog), and the fog
+out vec4 vPatAll;    // the same with the sun's, for cells no shadow reaches
+out vec2 vPattern;   // the ground position the pattern is drawn at
+out vec3 vTint;      // a patterned surface's own colour
 void shadePattern(vec4 w, vec3 n, vec4 color, float pattern) {
   gl_Position = uViewProj * w;
-  vAlpha = color.a;
-  vPattern = vec4(w.xyz, pattern);
-  vTint = color.rgb;
 #ifdef DEPTH_ONLY
   return;  // the shadow map's pass places the vertex and nothing else
 #endif
   // Looked up a little off the surface, so a face never shadows itself in stripes.
-  vShadow = uLightViewProj * (w + vec4(n * 0.04, 0.0));
+  vShadow = (uLightViewProj * (w + vec4(n * 0.04, 0.0))).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0015);
   vec3 l = -uSunDir;
   float ndl = max(dot(n, l), 0.0);
   vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
   light += pointLight(w.xyz, n);
   vec3 v = normalize(uEye - w.xyz);
   float spec = ndl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.18 : 0.0;
-  vBase = color.rgb * light;
-  vSun = color.rgb * uSunColor * ndl + uSunColor * spec;
-  if (pattern > 0.5) {
-    // The pattern's colour is made per pixel, so the light goes out without the surface's colour
-    // (the highlight as a share of it), and the cloth's broad scuffs ride on the colour.
-    vBase = light;
-    vSun = uSunColor * ndl + uSunColor * spec / max(color.rgb, vec3(0.02));
-    vec2 q = w.xz;
-    vTint = color.rgb * (0.94 + 0.035 * sin(q.x * 1.7 + 2.0 * sin(q.y * 0.9)) + 0.025 * sin(q.y * 2.3 - 1.5 * sin(q.x * 1.1)));
-  }
-  vFog = 1.0 - exp(-uFog.a * length(uEye - w.xyz));
+  float fog = 1.0 - exp(-uFog.a * length(uEye - w.xyz));
+  float clear = 1.0 - fog;
+  vec3 base = color.rgb * light;
+  vec3 sun = color.rgb * uSunColor * ndl + uSunColor * spec;
+  vColor = vec4((base + sun) * clear + uFog.rgb * fog, color.a);
+  vLit = vec4(base * clear + uFog.rgb * fog, color.a);
+  vSun = sun * clear;
+  // The pattern's colour is made per pixel, so the light goes out without the surface's colour
+  // (the highlight as a share of it), and the cloth's broad scuffs ride on the colour.
+  vec3 patternSun = (uSunColor * ndl + uSunColor * spec / max(color.rgb, vec3(0.02))) * clear;
+  vPatLit = vec4(light * clear, fog);
+  vPatAll = vec4(light * clear + patternSun, fog);
+  if (pattern > 0.5) vSun = patternSun;
+  vPattern = w.xz;
+  vec2 q = w.xz;
+  vTint = color.rgb * (0.94 + 0.035 * sin(q.x * 1.7 + 2.0 * sin(q.y * 0.9)) + 0.025 * sin(q.y * 2.3 - 1.5 * sin(q.x * 1.1)));
 }
 void shade(vec4 w, vec3 n, vec4 color) { shadePattern(w, n, color, 0.0); }
 )";
@@ -78,19 +85,14 @@ void shade(vec4 w, vec3 n, vec4 color) { shadePattern(w, n, color, 0.0); }
 // canvas, where the fighters' shadows fall) it is the mean of four looks a texel apart, so its edge
 // is soft. The pattern's code is in that program only.
 const char* const kFragmentPart = R"(
-in vec3 vBase;
-in vec3 vSun;
-in float vFog;
-in float vAlpha;
-in vec4 vShadow;
-in vec4 vPattern;
-in vec3 vTint;
 uniform sampler2DShadow uShadow;
 uniform int uHasShadow;
 uniform float uShadowTexel;
 uniform vec4 uFog;
 out vec4 oColor;
 #ifdef PATTERN
+in vec2 vPattern;
+in vec3 vTint;
 // The canvas: a woven cloth (its scuffs come from the vertices) with the ring's emblem at the
 // centre and a border, at a point on the ground in metres from the ring's centre.
 vec3 canvas(vec2 q, vec3 cloth) {
@@ -104,29 +106,40 @@ vec3 canvas(vec2 q, vec3 cloth) {
   return mix(c, vec3(0.1, 0.16, 0.4), edge);
 }
 #endif
-void main() {
-  float lit = 1.0;
 #ifndef UNSHADOWED
+in vec3 vSun;
+in vec3 vShadow;
+float sunLit() {
+  float lit = 1.0;
   if (uHasShadow == 1) {
-    vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0)))) {
-      float z = s.z - 0.0015;
+    // Inside the map (its depth already less the bias): elsewhere nothing shadows.
+    vec3 s = vShadow;
+    if (all(greaterThan(s, vec3(0.0, 0.0, -0.0015))) && all(lessThan(s, vec3(1.0, 1.0, 1.0 - 0.0015)))) {
 #ifdef PATTERN
       float o = uShadowTexel;
-      lit = (texture(uShadow, vec3(s.xy + vec2(o, o), z)) + texture(uShadow, vec3(s.xy + vec2(-o, o), z)) +
-             texture(uShadow, vec3(s.xy + vec2(o, -o), z)) + texture(uShadow, vec3(s.xy + vec2(-o, -o), z))) * 0.25;
+      lit = (texture(uShadow, vec3(s.xy + vec2(o, o), s.z)) + texture(uShadow, vec3(s.xy + vec2(-o, o), s.z)) +
+             texture(uShadow, vec3(s.xy + vec2(o, -o), s.z)) + texture(uShadow, vec3(s.xy + vec2(-o, -o), s.z))) * 0.25;
 #else
-      lit = texture(uShadow, vec3(s.xy, z));
+      lit = texture(uShadow, s);
 #endif
     }
   }
-#endif
-  vec3 c = vBase + vSun * lit;
-#ifdef PATTERN
-  c *= canvas(vPattern.xz, vTint);
-#endif
-  oColor = vec4(mix(c, uFog.rgb, vFog), vAlpha);
+  return lit;
 }
+#endif
+#if defined(PATTERN) && defined(UNSHADOWED)
+in vec4 vPatAll;
+void main() { oColor = vec4(vPatAll.rgb * canvas(vPattern, vTint) + uFog.rgb * vPatAll.a, 1.0); }
+#elif defined(PATTERN)
+in vec4 vPatLit;
+void main() { oColor = vec4((vPatLit.rgb + vSun * sunLit()) * canvas(vPattern, vTint) + uFog.rgb * vPatLit.a, 1.0); }
+#elif defined(UNSHADOWED)
+in vec4 vColor;
+void main() { oColor = vColor; }
+#else
+in vec4 vLit;
+void main() { oColor = vec4(vLit.rgb + vSun * sunLit(), vLit.a); }
+#endif
 )";
 
 }  // namespace
