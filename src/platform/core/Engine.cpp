@@ -171,20 +171,22 @@ void Engine::applyDestroys() {
       if (auto* b = c->asBehaviour(); b && b->awoken_) b->onDestroy();
       c->detached();
       c->markDead();
+      if (c->owner_->scene_ == scene_.get()) scene_->behaviourRemoving(c->asBehaviour());
+      else scene_->hierarchyChanged();
       auto& list = c->owner_->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
-      scene_->hierarchyChanged();
     }
     for (auto& h : objects) {
       GameObject* o = h.get();
       if (!o) continue;
       o->markDestroyed();
+      if (o->scene_ == scene_.get()) scene_->objectRemoving(*o);
+      else scene_->hierarchyChanged();
       if (GameObject* p = o->parent_) {
         auto& siblings = p->children_;
         siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [o](const auto& c) { return c.get() == o; }),
                        siblings.end());
       }
-      scene_->hierarchyChanged();
     }
   }
 }
@@ -254,7 +256,7 @@ GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) 
   raw->parent_ = p;
   p->children_.push_back(std::move(copy));
   raw->enterScene(scene_.get());
-  scene_->hierarchyChanged();
+  scene_->objectAppended(*raw);
   // A copy starts out with the activity of its original under its new parent.
   raw->activeInHierarchy_ = false;
   raw->refreshActive(p->activeInHierarchy_);

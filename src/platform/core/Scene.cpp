@@ -1,5 +1,7 @@
 #include "platform/core/Scene.h"
 
+#include <algorithm>
+
 #include "platform/core/Behaviour.h"
 
 namespace kb {
@@ -40,14 +42,19 @@ void walk(const GameObject& o, Pred& pred) {
     walk(*c, pred);
   }
 }
-// Every behaviour below `o` in scene order (an object's own before its children's). Listed anew
-// after every change to the hierarchy, which sparks and flashes make many times a bout.
+// Every behaviour below `o` in scene order (an object's own before its children's).
 void collectBehaviours(const GameObject& o, std::vector<Behaviour*>& out) {
   for (const auto& c : o.children()) {
     for (const auto& comp : c->components())
       if (Behaviour* b = comp->asBehaviour()) out.push_back(b);
     collectBehaviours(*c, out);
   }
+}
+// `o`'s own behaviours, then those below it.
+void collectSubtree(const GameObject& o, std::vector<Behaviour*>& out) {
+  for (const auto& comp : o.components())
+    if (Behaviour* b = comp->asBehaviour()) out.push_back(b);
+  collectBehaviours(o, out);
 }
 }  // namespace
 
@@ -105,6 +112,43 @@ const std::vector<Behaviour*>& Scene::behaviours() {
     orderDirty_ = false;
   }
   return ordered_;
+}
+
+void Scene::objectAppended(const GameObject& o) {
+  if (orderDirty_) return;
+  // Last in scene order when it and each of its ancestors is its parent's last child.
+  const GameObject* a = &o;
+  for (; a->parent_; a = a->parent_)
+    if (a->parent_->children_.empty() || a->parent_->children_.back().get() != a) {
+      orderDirty_ = true;
+      return;
+    }
+  if (a != root_.get()) {
+    orderDirty_ = true;
+    return;
+  }
+  collectSubtree(o, ordered_);
+}
+
+void Scene::objectRemoving(const GameObject& o) {
+  if (orderDirty_) return;
+  std::vector<Behaviour*> gone;
+  collectSubtree(o, gone);
+  if (gone.empty()) return;
+  // A subtree's behaviours stand together in scene order; anything else means the list is stale.
+  auto first = std::find(ordered_.begin(), ordered_.end(), gone.front());
+  if (static_cast<std::size_t>(ordered_.end() - first) < gone.size() || !std::equal(gone.begin(), gone.end(), first)) {
+    orderDirty_ = true;
+    return;
+  }
+  ordered_.erase(first, first + static_cast<std::ptrdiff_t>(gone.size()));
+}
+
+void Scene::behaviourRemoving(const Behaviour* b) {
+  if (orderDirty_ || !b) return;
+  auto it = std::find(ordered_.begin(), ordered_.end(), b);
+  if (it == ordered_.end()) orderDirty_ = true;
+  else ordered_.erase(it);
 }
 
 void Scene::setLive() {

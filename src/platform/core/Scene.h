@@ -48,9 +48,17 @@ class Scene {
   void addTemplate(std::unique_ptr<GameObject> tmpl);
   void forEachTemplate(const std::function<void(GameObject&)>& fn) const;
 
-  // Behaviours in scene order; rebuilt lazily when the hierarchy changes.
+  // Behaviours in scene order; listed anew after a change to the hierarchy, except for the
+  // common ones below, which keep the list as it is and only add or take out their own.
   const std::vector<Behaviour*>& behaviours();
   void hierarchyChanged() { orderDirty_ = true; }
+  // `o` was just added as the last child of its parent (a copy made at run time: sparks, flashes).
+  // When nothing comes after it in scene order, its behaviours go on the list's end.
+  void objectAppended(const GameObject& o);
+  // `o` and everything below it are about to leave the tree.
+  void objectRemoving(const GameObject& o);
+  // A behaviour is about to be taken off its object.
+  void behaviourRemoving(const Behaviour* b);
 
   // Whether the engine runs this scene (its components are attached to the systems).
   bool live() const { return live_; }

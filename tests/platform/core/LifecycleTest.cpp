@@ -146,6 +146,49 @@ TEST_F(Lifecycle, RoutineWaitsAtLeastAFrameAndDiesWithItsObject) {
   EXPECT_EQ(t.engine().routineCount(), 0u);
 }
 
+// Copies made at run time and destroys keep the behaviour list as it is and add or take out their
+// own: after each change, behaviours update in scene order, as a list made anew gives it.
+TEST_F(Lifecycle, UpdatesFollowSceneOrderThroughCopiesAndDestroys) {
+  Scene& s = t.newScene();
+  auto rec = [&](const std::string& name, GameObject* parent, const std::string& label) {
+    GameObject* o = s.createObject(name, parent);
+    o->addComponent<Recorder>()->label = label;
+    return o;
+  };
+  GameObject* a = rec("A", nullptr, "a");
+  GameObject* b = rec("B", nullptr, "b");
+  rec("B1", b, "b1");
+  GameObject* c = rec("C", nullptr, "c");
+  Engine& e = t.engine();
+  auto updates = [&] {  // in the frame after the change: a destroy takes effect at the frame's end
+    t.step();
+    calls.clear();
+    t.step();
+    std::vector<std::string> u;
+    for (const auto& call : calls)
+      if (call.size() > 7 && call.compare(call.size() - 7, 7, ".update") == 0) u.push_back(call.substr(0, call.size() - 7));
+    std::vector<Behaviour*> kept = s.behaviours();
+    s.hierarchyChanged();
+    EXPECT_EQ(kept, s.behaviours()) << "the list kept differs from one made anew";
+    return u;
+  };
+  using L = std::vector<std::string>;
+  EXPECT_EQ(updates(), (L{"a", "b", "b1", "c"}));
+  GameObject* copyOfB = e.instantiate(*b);  // at the end of the scene: appended
+  EXPECT_EQ(updates(), (L{"a", "b", "b1", "c", "b", "b1"}));
+  GameObject* copyOfA = e.instantiate(*a, copyOfB);  // the last child of the last object: also last
+  EXPECT_EQ(updates(), (L{"a", "b", "b1", "c", "b", "b1", "a"}));
+  e.instantiate(*c, b);  // in the middle of the scene
+  EXPECT_EQ(updates(), (L{"a", "b", "b1", "c", "c", "b", "b1", "a"}));
+  e.destroy(*b);  // a subtree in the middle, the copy of C with it
+  EXPECT_EQ(updates(), (L{"a", "c", "b", "b1", "a"}));
+  e.destroy(*copyOfA->getComponent<Recorder>());  // one behaviour
+  EXPECT_EQ(updates(), (L{"a", "c", "b", "b1"}));
+  e.destroy(*a);
+  e.instantiate(*c);  // a copy and a destroy in one frame
+  EXPECT_EQ(updates(), (L{"c", "b", "b1", "c"}));
+}
+
 TEST_F(Lifecycle, SceneLoadReplacesTheSceneAtTheEndOfTheFrame) {
   Scene& s = t.newScene("First");
   s.createObject("A")->addComponent<Recorder>();
