@@ -2,6 +2,7 @@
 // live scene; without one they keep their own state only.
 #include <cmath>
 
+#include "platform/anim/LiveAnimComponents.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionLayers.h"
@@ -35,9 +36,18 @@ void Collider::activeChanged(bool nowActive) {
   if (!nowActive && system_) system_->leaveAll(*this);
 }
 
-RigidBody::~RigidBody() { leave(*this, system_); }
-void RigidBody::attached() { join(*this, system_); }
-void RigidBody::detached() { leave(*this, system_); }
+RigidBody::~RigidBody() {
+  LiveList<RigidBody>::remove(this);
+  leave(*this, system_);
+}
+void RigidBody::attached() {
+  LiveList<RigidBody>::add(this);
+  join(*this, system_);
+}
+void RigidBody::detached() {
+  LiveList<RigidBody>::remove(this);
+  leave(*this, system_);
+}
 
 void RigidBody::addRootMotion(const Vec3& worldMove, const Quat& turn) {
   if (system_) {

@@ -59,13 +59,13 @@ std::uint16_t ReplayCrowd::nameIndex(const std::string& clip) {
   return static_cast<std::uint16_t>(names_.size() - 1);
 }
 
-void ReplayCrowd::record(ReplayClipTrack& track, GameObject& object, double time) {
+bool ReplayCrowd::record(ReplayClipTrack& track, GameObject& object, double time) {
   ClipAnimation* anim = track.anim.get();
-  if (!anim) return;
+  if (!anim) return false;
   // The bones are known once the live animation has bound them (at its first step).
   if (track.skeleton == 0xFFFF) {
     const PoseBinding& live = anim->playback().binding();
-    if (!live.bound()) return;
+    if (!live.bound()) return false;
     track.skeleton = skeletonOf(object, live);
   }
   const bool active = object.activeInHierarchy();
@@ -76,7 +76,7 @@ void ReplayCrowd::record(ReplayClipTrack& track, GameObject& object, double time
     const ReplayClipSegment& last = track.segments.back();
     if (last.active == active && track.revision == anim->revision() && track.parentLocal == parentLocal &&
         track.parentLocalRotation == parentLocalRotation)
-      return;  // the clip's clock runs on: nothing to record
+      return false;  // the clip's clock runs on: nothing to record
   }
   ReplayClipSegment seg;
   seg.start = static_cast<float>(time);
@@ -95,6 +95,7 @@ void ReplayCrowd::record(ReplayClipTrack& track, GameObject& object, double time
   track.parentLocalRotation = parentLocalRotation;
   if (track.segments.size() >= ReplayClipTrack::kSegments) track.segments.erase(track.segments.begin());
   track.segments.push_back(seg);
+  return true;
 }
 
 void ReplayCrowd::prune(ReplayClipTrack& track, double oldest) {

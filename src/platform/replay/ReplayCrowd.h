@@ -54,8 +54,9 @@ class ReplayCrowd {
   // Whether `object` is recorded by its clips: a clip-animated prop that no animator drives.
   static bool recordsByClips(const GameObject& object);
 
-  // Recording: a new segment when the prop's clip, shown flag or seat changed since the last one.
-  void record(ReplayClipTrack& track, GameObject& object, double time);
+  // Recording: a new segment when the prop's clip, shown flag or seat changed since the last one
+  // (true when one was added).
+  bool record(ReplayClipTrack& track, GameObject& object, double time);
   // The first record of a prop: its clip animation.
   static void start(ReplayClipTrack& track, GameObject& object);
   // Drops the segments that ended before `oldest` (the first one still in force is kept).

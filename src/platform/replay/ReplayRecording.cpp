@@ -82,6 +82,27 @@ void ReplayRecording::clear() {
   freeTracks_.clear();
   byObject_.clear();
   crowd_ = ReplayCrowd{};
+  clipTracks_.clear();
+  poseTracks_.clear();
+  listsStale_ = true;
+  gone_.clear();
+  segmentStarts_.clear();
+}
+
+void ReplayRecording::refreshLists() {
+  if (!listsStale_) return;
+  listsStale_ = false;
+  clipTracks_.clear();
+  poseTracks_.clear();
+  for (std::uint32_t i = 0; i < tracks_.size(); ++i)
+    if (tracks_[i].inUse) (tracks_[i].crowd.byClips ? clipTracks_ : poseTracks_).push_back(i);
+}
+
+void ReplayRecording::noteGone(std::uint32_t track) {
+  ReplayTrack& t = tracks_[track];
+  if (t.goneListed) return;
+  t.goneListed = true;
+  gone_.push_back(track);
 }
 
 std::size_t ReplayRecording::trackCount() const {
@@ -129,6 +150,7 @@ void ReplayRecording::track(GameObject& object, bool rigged, int every) {
   t.inUse = true;
   t.every = std::max(1, every);
   t.lastFrame = written_;
+  listsStale_ = true;
   if (rigged && ReplayCrowd::recordsByClips(object)) {
     ReplayCrowd::start(t.crowd, object);
   } else if (rigged) {
@@ -157,8 +179,18 @@ void ReplayRecording::discover(Scene& scene) {
     if (auto it = byObject_.find(&o); it != byObject_.end() && tracks_[it->second].object.get() == &o) continue;
     if (!insideCharacter(o)) track(o, true);
   }
-  for (RigidBody* b : scene.findComponents<RigidBody>(true))
-    if (!insideCharacter(b->gameObject())) track(b->gameObject(), false);
+  // Moving objects in scene order, which numbers their tracks; the scene is walked for them only
+  // when the list of live bodies holds one not recorded yet (a bout has none).
+  const auto untracked = [&](const RigidBody* b) {
+    const GameObject& o = b->gameObject();
+    if (o.scene() != &scene) return false;
+    auto it = byObject_.find(&o);
+    return (it == byObject_.end() || tracks_[it->second].object.get() != &o) && !insideCharacter(o);
+  };
+  const auto& bodies = LiveList<RigidBody>::all();
+  if (std::any_of(bodies.begin(), bodies.end(), untracked))
+    for (RigidBody* b : scene.findComponents<RigidBody>(true))
+      if (!insideCharacter(b->gameObject())) track(b->gameObject(), false);
   discoverTracked();
 }
 
@@ -187,18 +219,22 @@ void ReplayRecording::sample(double time) {
   f->bones.clear();
   // Room for exactly what this frame holds. Frames with and without the props take turns in each
   // slot of the ring, so a slot that held more than it now needs gives the rest back.
+  refreshLists();
   const auto due = [&](const ReplayTrack& t) {
-    return t.inUse && !t.crowd.byClips && t.object.get() && (written_ - 1) % static_cast<std::uint64_t>(t.every) == 0;
+    return t.object.get() && (written_ - 1) % static_cast<std::uint64_t>(t.every) == 0;
   };
   recordClips(time);
   std::size_t samples = 0, bones = 0;
-  for (const ReplayTrack& t : tracks_)
-    if (due(t)) ++samples, bones += t.bones.size();
+  for (std::uint32_t i : poseTracks_) {
+    const ReplayTrack& t = tracks_[i];
+    if (!t.object.get()) noteGone(i);
+    else if (due(t)) ++samples, bones += t.bones.size();
+  }
   if (f->samples.capacity() > samples) std::vector<ReplaySample>().swap(f->samples);
   if (f->bones.capacity() > bones) std::vector<PackedQuat>().swap(f->bones);
   f->samples.reserve(samples);
   f->bones.reserve(bones);
-  for (std::uint32_t i = 0; i < tracks_.size(); ++i) {
+  for (std::uint32_t i : poseTracks_) {
     ReplayTrack& t = tracks_[i];
     if (!due(t)) continue;
     GameObject* o = t.object.get();
@@ -228,27 +264,42 @@ const ReplaySample* ReplayRecording::find(std::size_t i, std::uint32_t track) co
 }
 
 void ReplayRecording::recordClips(double time) {
-  for (ReplayTrack& t : tracks_) {
-    if (!t.inUse || !t.crowd.byClips) continue;
+  for (std::uint32_t i : clipTracks_) {
+    ReplayTrack& t = tracks_[i];
     if (GameObject* o = t.object.get()) {
-      crowd_.record(t.crowd, *o, time);
+      if (crowd_.record(t.crowd, *o, time)) segmentStarts_.push_back({t.crowd.segments.back().start, i});
       t.lastFrame = written_;
+    } else {
+      noteGone(i);
     }
   }
 }
 
 void ReplayRecording::prune() {
-  // A track whose object is gone is kept while some frame in the ring still samples it.
   const std::uint64_t oldest = written_ - count_ + 1;
   const double oldestTime = frame(0).time;
-  for (std::uint32_t i = 0; i < tracks_.size(); ++i) {
+  // A prop's segments that ended before the oldest frame.
+  while (!segmentStarts_.empty() && segmentStarts_.front().start <= static_cast<float>(oldestTime)) {
+    const std::uint32_t i = segmentStarts_.front().track;
+    segmentStarts_.pop_front();
+    if (i < tracks_.size() && tracks_[i].crowd.byClips) ReplayCrowd::prune(tracks_[i].crowd, oldestTime);
+  }
+  // A track whose object is gone is kept while some frame in the ring still samples it.
+  if (gone_.empty()) return;
+  std::sort(gone_.begin(), gone_.end());  // freed lowest first
+  std::size_t kept = 0;
+  for (std::uint32_t i : gone_) {
     ReplayTrack& t = tracks_[i];
-    if (t.crowd.byClips) ReplayCrowd::prune(t.crowd, oldestTime);
-    if (!t.inUse || t.object.get() || t.lastFrame >= oldest) continue;
+    if (t.lastFrame >= oldest) {
+      gone_[kept++] = i;
+      continue;
+    }
     if (auto it = byObject_.find(t.key); it != byObject_.end() && it->second == i) byObject_.erase(it);
     t = ReplayTrack{};
     freeTracks_.push_back(i);
+    listsStale_ = true;
   }
+  gone_.resize(kept);
 }
 
 std::size_t ReplayRecording::bytesUsed() const {
@@ -263,6 +314,8 @@ std::size_t ReplayRecording::bytesUsed() const {
     bytes += crowd_.bytesUsed(t.crowd);
   }
   bytes += crowd_.bytesUsed();
+  bytes += (clipTracks_.capacity() + poseTracks_.capacity() + gone_.capacity()) * sizeof(std::uint32_t) +
+           segmentStarts_.size() * sizeof(SegmentStart);
   bytes += byObject_.size() * (sizeof(void*) * 2 + sizeof(std::uint32_t) + sizeof(void*)) +
            byObject_.bucket_count() * sizeof(void*);
   return bytes;

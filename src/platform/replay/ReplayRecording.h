@@ -15,6 +15,7 @@
 // from what time (see ReplayCrowd), not in the frames. Each frame holds room for exactly what it
 // records, so the ring's memory follows what is in it.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -64,6 +65,7 @@ struct ReplayTrack {
   std::vector<std::string> bonePaths;  // relative to the object
   std::vector<Handle<GameObject>> bones;
   std::uint64_t lastFrame = 0;  // sequence number of the newest frame that sampled it
+  bool goneListed = false;     // its object is gone and the track waits to be freed
 };
 
 class ReplayRecording {
@@ -104,6 +106,9 @@ class ReplayRecording {
   void prune();
   void recordClips(double time);
   bool insideCharacter(const GameObject& o) const;
+  // The tracks in use, apart: props recorded by their clips, and the rest (ascending each).
+  void refreshLists();
+  void noteGone(std::uint32_t track);
 
   double seconds_;
   int rate_;
@@ -115,6 +120,17 @@ class ReplayRecording {
   std::vector<std::uint32_t> freeTracks_;
   std::unordered_map<const GameObject*, std::uint32_t> byObject_;
   ReplayCrowd crowd_;
+  std::vector<std::uint32_t> clipTracks_, poseTracks_;
+  bool listsStale_ = true;
+  std::vector<std::uint32_t> gone_;  // tracks whose object is gone, freed once no frame holds them
+  // Each clip segment recorded, in time order: once the ring's oldest frame passes its start, the
+  // segments before it in its track are dropped. Only those tracks are looked at in a frame, not
+  // the whole crowd.
+  struct SegmentStart {
+    float start;
+    std::uint32_t track;
+  };
+  std::deque<SegmentStart> segmentStarts_;
 };
 
 }  // namespace kb

@@ -96,6 +96,10 @@ TEST(ReplayMatchScene, TheCrowdIsRecordedAsClipTimesAndReplayedAsItStood) {
     ++byClips;
     EXPECT_TRUE(t.bonePaths.empty()) << t.name;
     ASSERT_FALSE(t.crowd.segments.empty()) << t.name;
+    // Only the segment in force at the ring's oldest frame is kept of those begun before it.
+    if (t.crowd.segments.size() > 1) {
+      EXPECT_GT(t.crowd.segments[1].start, static_cast<float>(rec.frame(0).time)) << t.name;
+    }
     for (const auto& seg : t.crowd.segments) {
       ASSERT_LT(seg.clip, rec.crowd().clipNames().size()) << t.name;
       EXPECT_GE(seg.clipTime, 0.0f);
