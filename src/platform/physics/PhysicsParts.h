@@ -227,7 +227,20 @@ struct PhysicsSystem::World {
     dynamics.setForceUpdateAllAabbs(false);
   }
 
-  btDefaultCollisionConfiguration config;
+  // Bullet keeps its contact manifolds and pair algorithms in pools made up front, every element
+  // touched as the pool is built: 4,096 of each by default, megabytes that a game with a handful of
+  // dynamic bodies never uses. A bout needs none (its fighters are kinematic and trigger pairs take
+  // no algorithm); training's falling targets a few dozen. Past the pool Bullet takes each further
+  // manifold or algorithm from the heap and gives it back there.
+  static constexpr int kContactPool = 256;
+  static btDefaultCollisionConstructionInfo pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
+    return info;
+  }
+
+  btDefaultCollisionConfiguration config{pools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

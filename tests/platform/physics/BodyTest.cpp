@@ -2,8 +2,11 @@
 // stop bodies and walking fighters, and bodies on a UI canvas that simulate in canvas units.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsFixture.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/PhysicsParts.h"
 
 namespace kb::test {
 namespace {
@@ -254,6 +257,38 @@ TEST_F(Bodies, CodeMayMoveADynamicBodyAndItGoesOnFromThere) {
   t.run(0.5);
   EXPECT_NEAR(ball->transform().position().x, 0.5f, 1e-3f);
   EXPECT_NEAR(ball->transform().position().y, 5.0f, 1e-4f);
+}
+
+// Bullet's contact pools are small (PhysicsParts.h); bodies past them take their contacts from the
+// heap. Twice the pool's worth of balls, each resting on the floor on its own, all come to rest, and
+// the contacts of half of them, taken away and put back, are given back and made again.
+TEST_F(Bodies, MoreBodiesRestAtOnceThanTheContactPoolsHold) {
+  GameObject* floor = object("Floor", Vec3(0.0f, -0.5f, 0.0f));
+  box(floor, Vec3(60.0f, 1.0f, 60.0f));
+  const int side = 24;  // 576 balls, a pair with the floor each
+  ASSERT_GT(side * side, 2 * PhysicsSystem::World::kContactPool);
+  std::vector<GameObject*> balls;
+  auto drop = [&](int i) {
+    GameObject* ball = object("Ball" + std::to_string(i), Vec3(-23.0f + 2.0f * static_cast<float>(i % side), 0.6f,
+                                                               -23.0f + 2.0f * static_cast<float>(i / side)));
+    sphere(ball, 0.25f);
+    body(ball, false, true);
+    return ball;
+  };
+  for (int i = 0; i < side * side; ++i) balls.push_back(drop(i));
+  t.run(1.0);
+  auto resting = [&] {
+    int n = 0;
+    for (GameObject* b : balls) n += std::abs(b->transform().position().y - 0.25f) < 0.05f;
+    return n;
+  };
+  EXPECT_EQ(resting(), side * side);
+  for (int i = 0; i < side * side; i += 2) destroy(balls[static_cast<std::size_t>(i)]);
+  t.run(0.1);
+  EXPECT_EQ(physics().bodyCount(), static_cast<std::size_t>(side * side / 2));
+  for (int i = 0; i < side * side; i += 2) balls[static_cast<std::size_t>(i)] = drop(i);
+  t.run(1.0);
+  EXPECT_EQ(resting(), side * side);
 }
 
 TEST_F(Bodies, DragSlowsABody) {
