@@ -461,9 +461,14 @@ void SceneRenderer::applyLighting(const GlProgram& p, const FrameLights& lights)
   glUniform4f(p.uniform("uFog"), view_.background.r, view_.background.g, view_.background.b, 0.006f);
 }
 
-// Nearest and largest-in-view first, so the depth test spares the pixels of what lies behind
-// (the software renderer shades only what passes it): the fighters, the canvas, the crowd, then
-// the shapes near to far, the floors under the canvas among them; see-through shapes last.
+// The software renderer starts on a frame's triangles only when they are flushed, and the first
+// draw that reads the shadow map waits until every triangle flushed before it is drawn, the map's
+// among them. So what never reads the map comes first and is flushed, to be drawn while the
+// shadow map is and while the main thread sends the rest: the canvas's cells no shadow reaches,
+// the crowd, the far shapes. Then what a shadow can reach, flushed in parts for the same reason:
+// the fighters, then the canvas's shadowed cells and the shapes near the ring. Within each part
+// nearest and largest-in-view first, so the depth test spares the pixels of what lies behind
+// (the software renderer shades only what passes it); see-through shapes last.
 void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights& lights) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -472,15 +477,22 @@ void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  drawSkinned(SkinnedRenderer::Part::Shadowed, &lights, glm::mat4(1.0f));
-  drawPatterned(batches.patterned, lights);
+  splitCells(batches.patterned.lists[0], lights.reach);
+  auto shapes = [&](const GlProgram& program, const Batch& batch) {
+    if (batch.empty()) return;
+    program.use();
+    applyLighting(program, lights);
+    drawBatch(program, batch);
+  };
+  drawPatterned(batches.patterned, lights, false);
   drawSkinned(SkinnedRenderer::Part::Unshadowed, &lights, glm::mat4(1.0f));
-  for (const auto& [program, batch] : {std::pair{&shapeProgram_, &batches.opaque}, {&unshadowedProgram_, &batches.unshadowed}}) {
-    if (batch->empty()) continue;
-    program->use();
-    applyLighting(*program, lights);
-    drawBatch(*program, *batch);
-  }
+  shapes(unshadowedProgram_, batches.unshadowed);
+  glFlush();
+  drawSkinned(SkinnedRenderer::Part::Shadowed, &lights, glm::mat4(1.0f));
+  glFlush();
+  drawPatterned(batches.patterned, lights, true);
+  shapes(shapeProgram_, batches.opaque);
+  glFlush();
   if (batches.transparent.empty()) return;
   shapeProgram_.use();
   applyLighting(shapeProgram_, lights);
@@ -492,33 +504,40 @@ void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights
 
 // Patterned surfaces (the canvas): a level box is drawn in two parts, the cells a caster's shadow
 // can fall on with the program that reads the shadow map (four looks a pixel, for a soft edge:
-// the dearest thing the software renderer draws) and the rest with one that does not.
-void SceneRenderer::drawPatterned(const Batch& batch, const FrameLights& lights) {
+// the dearest thing the software renderer draws) and the rest with one that does not. The round
+// patterned shapes are all drawn in the shadowed part.
+void SceneRenderer::drawPatterned(const Batch& batch, const FrameLights& lights, bool shadowedPart) {
   if (batch.empty()) return;
-  for (const GlProgram* p : {&patternProgram_, &unshadowedPatternProgram_}) {
-    p->use();
-    applyLighting(*p, lights);
-  }
-  patternProgram_.use();
-  for (int k = 1; k < kSlots; ++k)
-    if (!batch.lists[k].empty()) drawSlot(patternProgram_, meshes_[k], k, batch.first[k], batch.lists[k].size(), meshes_[k].count, 0);
-  const std::vector<Instance>& boxes = batch.lists[0];
-  for (std::size_t n = 0; n < boxes.size(); ++n) {
-    const GLsizei shadowed = splitCells(boxes[n], lights.reach);
-    const auto all = static_cast<GLsizei>(cellIndices_.size());
-    if (shadowed > 0) drawSlot(patternProgram_, grid_, 0, batch.first[0] + n, 1, shadowed, 0);
-    if (shadowed < all) {
-      unshadowedPatternProgram_.use();
-      drawSlot(unshadowedPatternProgram_, grid_, 0, batch.first[0] + n, 1, all - shadowed, static_cast<std::size_t>(shadowed));
-      patternProgram_.use();
-    }
+  const GlProgram& p = shadowedPart ? patternProgram_ : unshadowedPatternProgram_;
+  p.use();
+  applyLighting(p, lights);
+  if (shadowedPart)
+    for (int k = 1; k < kSlots; ++k)
+      if (!batch.lists[k].empty()) drawSlot(p, meshes_[k], k, batch.first[k], batch.lists[k].size(), meshes_[k].count, 0);
+  for (std::size_t n = 0; n < cellSplits_.size(); ++n) {
+    const CellSplit& c = cellSplits_[n];
+    const std::size_t from = shadowedPart ? c.first : c.first + c.shadowed;
+    const std::size_t count = shadowedPart ? c.shadowed : c.count - c.shadowed;
+    if (count > 0) drawSlot(p, grid_, 0, batch.first[0] + n, 1, static_cast<GLsizei>(count), from);
   }
 }
 
-// Puts the gridded box's indices in its element buffer for this instance: first the triangles a
-// shadow can reach (every side, and the top's cells under a caster's footprint), then the rest;
-// returns how many come first.
-GLsizei SceneRenderer::splitCells(const Instance& in, const ShadowReach& reach) {
+// Puts every patterned box's gridded indices in the grid's element buffer, one run a box: first
+// the triangles a shadow can reach (every side, and the top's cells under a caster's footprint),
+// then the rest.
+void SceneRenderer::splitCells(const std::vector<Instance>& boxes, const ShadowReach& reach) {
+  cellIndices_.clear();
+  cellSplits_.clear();
+  for (const Instance& in : boxes) cellSplits_.push_back(splitCells(in, reach));
+  if (cellIndices_.empty()) return;
+  glBindVertexArray(grid_.vao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, grid_.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cellIndices_.size() * sizeof(std::uint16_t)),
+               cellIndices_.data(), GL_STREAM_DRAW);
+  glBindVertexArray(0);
+}
+
+SceneRenderer::CellSplit SceneRenderer::splitCells(const Instance& in, const ShadowReach& reach) {
   const int n = kGridCells;
   const Vec3 size(in.size);
   // The unit box's own space: the vertex shader scales it by the size, then places it.
@@ -541,7 +560,8 @@ GLsizei SceneRenderer::splitCells(const Instance& in, const ShadowReach& reach) 
     for (int x = cell(lo.x); x <= cell(hi.x); ++x)
       for (int z = cell(lo.z); z <= cell(hi.z); ++z) shadowed[static_cast<std::size_t>(x * n + z)] = 1;
   }
-  cellIndices_.clear();
+  CellSplit out;
+  out.first = cellIndices_.size();
   const std::size_t topFirst = unitBoxTopCell(n, 0, 0), topEnd = unitBoxTopCell(n, n - 1, n - 1) + 6;
   cellIndices_.insert(cellIndices_.end(), gridIndices_.begin(), gridIndices_.begin() + static_cast<std::ptrdiff_t>(topFirst));
   cellIndices_.insert(cellIndices_.end(), gridIndices_.begin() + static_cast<std::ptrdiff_t>(topEnd), gridIndices_.end());
@@ -553,11 +573,9 @@ GLsizei SceneRenderer::splitCells(const Instance& in, const ShadowReach& reach) 
           cellIndices_.insert(cellIndices_.end(), at, at + 6);
         }
   const auto unshadowedCells = static_cast<std::size_t>(std::count(shadowed.begin(), shadowed.end(), 0));
-  glBindVertexArray(grid_.vao);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, grid_.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cellIndices_.size() * sizeof(std::uint16_t)),
-               cellIndices_.data(), GL_STREAM_DRAW);
-  return static_cast<GLsizei>(cellIndices_.size() - unshadowedCells * 6);
+  out.count = cellIndices_.size() - out.first;
+  out.shadowed = out.count - unshadowedCells * 6;
+  return out;
 }
 
 // A part of the skinned characters, lit by these lights, or into the shadow map (no lights: the

@@ -121,8 +121,15 @@ class SceneRenderer {
   void drawBatch(const GlProgram& program, const Batch& batch);
   void drawSlot(const GlProgram& program, const Mesh& mesh, int slot, std::size_t first, std::size_t instances,
                 GLsizei count, std::size_t firstIndex);
-  void drawPatterned(const Batch& batch, const FrameLights& lights);
-  GLsizei splitCells(const Instance& in, const ShadowReach& reach);
+  // The canvas's cells a shadow can reach, or the others.
+  void drawPatterned(const Batch& batch, const FrameLights& lights, bool shadowedPart);
+  // Where each patterned box's indices start in the grid's element buffer, how many it has, and
+  // how many of them come first because a shadow can reach them.
+  struct CellSplit {
+    std::size_t first = 0, count = 0, shadowed = 0;
+  };
+  void splitCells(const std::vector<Instance>& boxes, const ShadowReach& reach);
+  CellSplit splitCells(const Instance& in, const ShadowReach& reach);
   void applyLighting(const GlProgram& program, const FrameLights& lights);
   // The casters' bounds (the ring and the fighters near the eye, not the far crowd); false when
   // nothing casts.
@@ -139,6 +146,7 @@ class SceneRenderer {
   static constexpr int kGridCells = 24;
   Mesh grid_;
   std::vector<std::uint16_t> gridIndices_, cellIndices_;
+  std::vector<CellSplit> cellSplits_;
   GLuint instanceVbo_ = 0;
   GLuint sparkVao_ = 0, sparkQuad_ = 0, sparkVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
