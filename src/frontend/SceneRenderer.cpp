@@ -122,10 +122,13 @@ glm::mat4 viewMatrix(const Vec3& eye, const Quat& rotation) {
 
 }  // namespace
 
-ViewSetup viewOf(const Scene& scene, float aspect) {
+namespace {
+// The view through the active camera with the lowest depth (scene order among equals).
+template <class Cameras>
+ViewSetup viewThrough(const Cameras& cameras, float aspect) {
   ViewSetup out;
   const Camera* best = nullptr;
-  for (const Camera* c : scene.findComponents<Camera>(false))
+  for (const Camera* c : cameras)
     if (!best || c->depth < best->depth) best = c;
   if (!best) return out;
   const Transform& t = best->transform();
@@ -137,6 +140,20 @@ ViewSetup viewOf(const Scene& scene, float aspect) {
   out.found = true;
   return out;
 }
+
+template <class Systems>
+std::vector<ParticleSystem::Spark> sparksOf(const Systems& systems, double timeScale) {
+  std::vector<ParticleSystem::Spark> out;
+  if (timeScale <= 0.0) return out;
+  for (const ParticleSystem* ps : systems) {
+    if (!ps->isPlaying() || ps->gameObject().destroyRequested()) continue;
+    for (const ParticleSystem::Spark& s : ps->sparks()) out.push_back(s);
+  }
+  return out;
+}
+}  // namespace
+
+ViewSetup viewOf(const Scene& scene, float aspect) { return viewThrough(scene.findComponents<Camera>(false), aspect); }
 
 SceneRenderer::SceneRenderer()
     : shapeProgram_(kShapeVertex, litFragment()),
@@ -269,20 +286,21 @@ glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir, const Vec3& lo, const V
 void SceneRenderer::render(const Scene& scene, int width, int height, bool triggerWireframes,
                            const ReplayOverride* replay) {
   stats_ = SceneStats{};
-  if (!beginView(scene, width, height)) return;
-  gatherShapes(scene, replay);
-  const FrameLights lights = lightsOf(scene);
+  walkScene(scene, replay);
+  if (!beginView(width, height)) return;
+  gatherShapes();
+  const FrameLights lights = lightsOf();
   const ShapeBatches batches = uploadShapes(lights.reach);
   if (lights.sunCasts) drawShadowMap(batches.casters, lights.viewProj, width, height);
   drawLitShapes(batches, lights);
-  drawSparks(scene, replay);
+  drawSparks(replay);
   if (triggerWireframes) drawWireframes(scene);
   endFrame();
 }
 
-bool SceneRenderer::beginView(const Scene& scene, int width, int height) {
+bool SceneRenderer::beginView(int width, int height) {
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-  view_ = viewOf(scene, aspect);
+  view_ = viewThrough(parts_.cameras, aspect);
   stats_.camera = view_.found;
   glViewport(0, 0, width, height);
   glClearColor(view_.background.r, view_.background.g, view_.background.b, 1.0f);
@@ -296,8 +314,47 @@ bool SceneRenderer::beginView(const Scene& scene, int width, int height) {
   return true;
 }
 
+// One walk over the active objects a frame finds what the view needs: the shapes and characters
+// to draw (not those of objects about to be destroyed, nor a replay's hidden ones) and the
+// cameras, lights and particle systems; then a replay's posed copies, whose own active flags are
+// followed as they read as hidden to the engine.
+void SceneRenderer::walkScene(const Scene& scene, const ReplayOverride* replay) {
+  parts_.shapes.clear();
+  parts_.skinned.clear();
+  parts_.cameras.clear();
+  parts_.lights.clear();
+  parts_.particles.clear();
+  walk(scene.root(), Walk::Live, replay);
+  if (replay)
+    for (const GameObject* g : replay->ghosts) walk(*g, Walk::Ghost, nullptr);
+}
+
+void SceneRenderer::walk(const GameObject& o, Walk how, const ReplayOverride* replay) {
+  const bool drawn = how != Walk::Hidden && !o.destroyRequested() && !(replay && replay->hidden.count(&o));
+  if (how == Walk::Ghost && !drawn) return;
+  for (const auto& c : o.components()) {
+    if (!c->alive()) continue;
+    const Component* p = c.get();
+    if (const auto* s = dynamic_cast<const Shape*>(p)) {
+      if (drawn) parts_.shapes.push_back(s);
+    } else if (const auto* m = dynamic_cast<const SkinnedMesh*>(p)) {
+      if (drawn) parts_.skinned.push_back(m);
+    } else if (how == Walk::Ghost) {
+    } else if (const auto* l = dynamic_cast<const Light*>(p)) {
+      parts_.lights.push_back(l);
+    } else if (const auto* cam = dynamic_cast<const Camera*>(p)) {
+      parts_.cameras.push_back(cam);
+    } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(p)) {
+      parts_.particles.push_back(ps);
+    }
+  }
+  const Walk below = how == Walk::Ghost ? Walk::Ghost : drawn ? Walk::Live : Walk::Hidden;
+  for (const auto& ch : o.children())
+    if (how == Walk::Ghost ? ch->activeSelf() : ch->activeInHierarchy()) walk(*ch, below, replay);
+}
+
 // The shapes to draw, by mesh and by whether they are see-through; the far and the unseen left out.
-void SceneRenderer::gatherShapes(const Scene& scene, const ReplayOverride* replay) {
+void SceneRenderer::gatherShapes() {
   skinned_.begin();
   for (int k = 0; k < kSlots; ++k) {
     opaque_[k].clear();
@@ -306,10 +363,8 @@ void SceneRenderer::gatherShapes(const Scene& scene, const ReplayOverride* repla
     transparent_[k].clear();
     casters_[k].clear();
   }
-  for (const auto& top : scene.root().children())
-    if (top->activeInHierarchy()) collect(*top, false, replay);
-  if (replay)
-    for (const GameObject* g : replay->ghosts) collect(*g, true, nullptr);
+  for (const Shape* s : parts_.shapes) addShape(*s);
+  for (const SkinnedMesh* m : parts_.skinned) skinned_.add(*m, cullViewProj_, focus_);
 }
 
 // Sorts each list for drawing, parts the opaque shapes by whether a shadow can reach them, and
@@ -356,14 +411,14 @@ SceneRenderer::ShapeBatches SceneRenderer::uploadShapes(const ShadowReach& reach
 // The first directional light is the sun (and casts the shadows); a scene without one gets a soft
 // key light from above and in front, so nothing is ever drawn black. The four point lights
 // nearest the eye add to it.
-SceneRenderer::FrameLights SceneRenderer::lightsOf(const Scene& scene) {
+SceneRenderer::FrameLights SceneRenderer::lightsOf() {
   FrameLights out;
   out.sunDir = glm::normalize(Vec3(-0.35f, -1.0f, 0.45f));
   out.sunColor = Vec3(0.85f);
   for (const auto& list : casters_) out.sunCasts = out.sunCasts || !list.empty();
   out.sunCasts = out.sunCasts || !skinned_.empty();
   const Light* sun = nullptr;
-  for (const Light* l : scene.findComponents<Light>(false)) {
+  for (const Light* l : parts_.lights) {
     ++stats_.lights;
     if (l->kind == "point" || l->kind == "spot") out.points.push_back(l);
     else if (!sun || (l->castShadows && !sun->castShadows)) sun = l;
@@ -601,17 +656,6 @@ void SceneRenderer::endFrame() {
   glBindVertexArray(0);
 }
 
-// Depth first over the active objects; a replay's posed copies read as hidden to the engine, so
-// their own active flags are followed instead.
-void SceneRenderer::collect(const GameObject& o, bool ghost, const ReplayOverride* replay) {
-  if (o.destroyRequested()) return;
-  if (replay && replay->hidden.count(&o)) return;
-  for (const Shape* s : o.getComponents<Shape>()) addShape(*s);
-  for (const SkinnedMesh* m : o.getComponents<SkinnedMesh>()) skinned_.add(*m, cullViewProj_, focus_);
-  for (const auto& ch : o.children())
-    if (ghost ? ch->activeSelf() : ch->activeInHierarchy()) collect(*ch, ghost, replay);
-}
-
 void SceneRenderer::addShape(const Shape& s) {
   if (!s.visible || s.color.a <= 0.0f) return;
   const glm::mat4 frame = s.localToWorld();
@@ -638,21 +682,15 @@ void SceneRenderer::addShape(const Shape& s) {
 }
 
 std::vector<ParticleSystem::Spark> visibleSparks(const Scene& scene, double timeScale) {
-  std::vector<ParticleSystem::Spark> out;
-  if (timeScale <= 0.0) return out;
-  for (const ParticleSystem* ps : scene.findComponents<ParticleSystem>(false)) {
-    if (!ps->isPlaying() || ps->gameObject().destroyRequested()) continue;
-    for (const ParticleSystem::Spark& s : ps->sparks()) out.push_back(s);
-  }
-  return out;
+  return sparksOf(scene.findComponents<ParticleSystem>(false), timeScale);
 }
 
-void SceneRenderer::drawSparks(const Scene& scene, const ReplayOverride* replay) {
+void SceneRenderer::drawSparks(const ReplayOverride* replay) {
   std::vector<float> data;
   const Engine* engine = Engine::currentOrNull();
   const bool recorded = replay && replay->ownSparks;
   for (const ParticleSystem::Spark& s :
-       recorded ? replay->sparks : visibleSparks(scene, engine ? engine->time().timeScale : 1.0))
+       recorded ? replay->sparks : sparksOf(parts_.particles, engine ? engine->time().timeScale : 1.0))
     data.insert(data.end(), {s.position.x, s.position.y, s.position.z, std::max(s.size, 0.005f), s.color.r, s.color.g,
                              s.color.b, s.color.a});
   if (data.empty()) return;

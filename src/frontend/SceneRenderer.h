@@ -22,6 +22,7 @@ class Scene;
 class Camera;
 class GameObject;
 class Light;
+class SkinnedMesh;
 
 // While a replay plays: these live objects (with their subtrees) are not drawn, these posed copies
 // are drawn in their place.
@@ -107,14 +108,15 @@ class SceneRenderer {
   Mesh makeMesh(const MeshData& data);
   void bindInstances(const Mesh& mesh, std::size_t first);
   // The steps of a frame, in order.
-  bool beginView(const Scene& scene, int width, int height);
-  void gatherShapes(const Scene& scene, const ReplayOverride* replay);
-  FrameLights lightsOf(const Scene& scene);
+  void walkScene(const Scene& scene, const ReplayOverride* replay);
+  bool beginView(int width, int height);
+  void gatherShapes();
+  FrameLights lightsOf();
   ShapeBatches uploadShapes(const ShadowReach& reach);
   void drawShadowMap(const Batch& casters, const glm::mat4& lightViewProj, int width, int height);
   void drawLitShapes(const ShapeBatches& batches, const FrameLights& lights);
   void drawSkinned(SkinnedRenderer::Part part, const FrameLights* lights, const glm::mat4& lightViewProj);
-  void drawSparks(const Scene& scene, const ReplayOverride* replay);
+  void drawSparks(const ReplayOverride* replay);
   void drawWireframes(const Scene& scene);
   void endFrame();
 
@@ -152,8 +154,21 @@ class SceneRenderer {
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 1024;
 
-  void collect(const GameObject& o, bool ghost, const ReplayOverride* replay);
+  // What the frame's walk of the scene found.
+  struct SceneParts {
+    std::vector<const class Shape*> shapes;
+    std::vector<const SkinnedMesh*> skinned;
+    std::vector<const Camera*> cameras;
+    std::vector<const Light*> lights;
+    std::vector<const ParticleSystem*> particles;
+  };
+  // Live: an active object of the scene; Hidden: below a replay's hidden object or one about to
+  // be destroyed (nothing of it is drawn, its lights and cameras still count); Ghost: a replay's
+  // posed copy (only its shapes and characters count).
+  enum class Walk { Live, Hidden, Ghost };
+  void walk(const GameObject& o, Walk how, const ReplayOverride* replay);
   void addShape(const class Shape& s);
+  SceneParts parts_;
 
   std::vector<Instance> opaque_[kSlots], unshadowed_[kSlots], patterned_[kSlots], transparent_[kSlots],
       casters_[kSlots];
