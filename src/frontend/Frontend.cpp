@@ -180,9 +180,12 @@ void Frontend::updateSize() {
 
 void Frontend::drawFrame() {
   if (auto* ui = engine_->system<UiSystem>()) ui->setScreenSize(width_, height_);
-  // Framing cameras fit their targets to the window's shape (from the next frame on).
-  for (CameraFraming* f : engine_->scene().findComponents<CameraFraming>(false))
-    f->aspect = static_cast<float>(width_) / static_cast<float>(std::max(height_, 1));
+  // Framing cameras fit their targets to the window's shape (from the next frame on). They are
+  // behaviours, so the scene's list of behaviours finds them without a walk over every object
+  // (a thousand spectators' worth).
+  for (Behaviour* b : engine_->scene().behaviours())
+    if (auto* f = dynamic_cast<CameraFraming*>(b); f && f->alive() && f->activeInHierarchy())
+      f->aspect = static_cast<float>(width_) / static_cast<float>(std::max(height_, 1));
   drawBoutView();
   batch_->begin(width_, height_);
   UiLook look;
