@@ -57,7 +57,8 @@ void AnimationSystem::animateProps(float step) {
   const Vec3 eyeAt = eye ? eye->transform().position() : Vec3(0.0f);
   ++frames_;
   std::uint64_t turn = frames_;
-  for (ClipAnimation* c : std::vector<ClipAnimation*>(LiveList<ClipAnimation>::all())) {
+  props_ = LiveList<ClipAnimation>::all();  // a copy, kept for its storage
+  for (ClipAnimation* c : props_) {
     if (!runs(c, scene)) continue;
     ClipPlayback& p = c->playback();
     ++turn;  // staggers the props' turns
@@ -67,7 +68,7 @@ void AnimationSystem::animateProps(float step) {
       const float d = glm::length(c->gameObject().transform().position() - eyeAt);
       p.every = d > kFar ? 4 : d > kNear ? 2 : 1;
     }
-    p.step(*c, step, catalogue, p.every <= 1 || turn % static_cast<std::uint64_t>(p.every) == 0);
+    p.step(*c, step, catalogue, ClipPlayback::onTurn(turn, p.every));
   }
 }
 

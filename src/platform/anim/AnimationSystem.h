@@ -8,12 +8,14 @@
 // turns staggered; its clip's clock still advances every frame, so what it plays and when does
 // not change. Without a camera in the scene every prop is posed every frame.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/GameObject.h"
 
 namespace kb {
 
+class ClipAnimation;
 class Engine;
 
 class AnimationSystem : public EngineSystem {
@@ -35,6 +37,7 @@ class AnimationSystem : public EngineSystem {
   Engine& engine_;
   Handle<GameObject> eye_;  // the scene's camera
   std::uint64_t frames_ = 0;
+  std::vector<ClipAnimation*> props_;  // this frame's props
 };
 
 }  // namespace kb

@@ -36,25 +36,4 @@ BakedClip::BakedClip(std::shared_ptr<const Clip> clip) : clip_(std::move(clip)) 
   }
 }
 
-BakedClip::At BakedClip::at(float t) const {
-  const float f = std::clamp(t * kRate, 0.0f, static_cast<float>(samples_ - 1));
-  At at;
-  at.a = static_cast<std::size_t>(f);
-  at.b = std::min(at.a + 1, samples_ - 1);
-  at.w = f - static_cast<float>(at.a);
-  return at;
-}
-
-Quat BakedClip::rotation(std::size_t track, const At& at) const {
-  const Quat& qa = rotations_[track * samples_ + at.a];
-  Quat qb = rotations_[track * samples_ + at.b];
-  if (glm::dot(qa, qb) < 0.0f) qb = -qb;
-  // Neighbouring samples a sixtieth of a second apart: a normalised blend is a slerp to the eye.
-  return glm::normalize(qa * (1.0f - at.w) + qb * at.w);
-}
-
-Vec3 BakedClip::position(std::size_t track, const At& at) const {
-  return glm::mix(positions_[track * samples_ + at.a], positions_[track * samples_ + at.b], at.w);
-}
-
 }  // namespace kb

@@ -2,6 +2,7 @@
 // A clip sampled once at a fixed rate and shared by every prop that plays it (a crowd of a
 // thousand plays five clips): a bone's pose at a time is two table reads and a normalised blend,
 // instead of a key search and a slerp per bone per prop.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,9 +30,25 @@ class BakedClip {
     std::size_t a, b;
     float w;
   };
-  At at(float t) const;
-  Quat rotation(std::size_t track, const At& at) const;
-  Vec3 position(std::size_t track, const At& at) const;
+  // Inline: a crowd of a thousand asks for these a few thousand times a frame.
+  At at(float t) const {
+    const float f = std::clamp(t * kRate, 0.0f, static_cast<float>(samples_ - 1));
+    At at;
+    at.a = static_cast<std::size_t>(f);
+    at.b = std::min(at.a + 1, samples_ - 1);
+    at.w = f - static_cast<float>(at.a);
+    return at;
+  }
+  Quat rotation(std::size_t track, const At& at) const {
+    const Quat& qa = rotations_[track * samples_ + at.a];
+    Quat qb = rotations_[track * samples_ + at.b];
+    if (glm::dot(qa, qb) < 0.0f) qb = -qb;
+    // Neighbouring samples a sixtieth of a second apart: a normalised blend is a slerp to the eye.
+    return glm::normalize(qa * (1.0f - at.w) + qb * at.w);
+  }
+  Vec3 position(std::size_t track, const At& at) const {
+    return glm::mix(positions_[track * samples_ + at.a], positions_[track * samples_ + at.b], at.w);
+  }
 
  private:
 

@@ -76,17 +76,8 @@ bool ClipAnimation::has(const std::string& clip) const {
   return std::find(clips.begin(), clips.end(), clip) != clips.end();
 }
 
-float& ClipAnimation::advance(float dt) {
-  float& t = currentTime();
-  if (current_.empty()) return t;
-  t += dt;
-  fadeLeft_ = std::max(0.0f, fadeLeft_ - dt);
-  if (fadeLeft_ <= 0.0f) fadeTotal_ = 0.0f;
-  return t;
-}
-
-ClipPlayback& ClipAnimation::playback() {
-  if (!playback_) playback_ = std::make_shared<ClipPlayback>();
+ClipPlayback& ClipAnimation::makePlayback() {
+  playback_ = std::make_shared<ClipPlayback>();
   return *playback_;
 }
 

@@ -4,6 +4,7 @@
 // itself through a track named ".". A looping clip wraps its time when it is sampled, so a time
 // set beyond the clip's length starts the loop that far in; `time()` reads the unwrapped time.
 // A clip played once stops at its end, holding its last pose; its time then reads 0.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,7 +59,14 @@ class ClipAnimation : public Component {
   std::uint32_t revision() const { return revision_; }
 
   // Animation system use, while a clip plays: advance its time (returned), then pose the object.
-  float& advance(float dt);
+  float& advance(float dt) {
+    float& t = currentTime();
+    if (current_.empty()) return t;
+    t += dt;
+    fadeLeft_ = std::max(0.0f, fadeLeft_ - dt);
+    if (fadeLeft_ <= 0.0f) fadeTotal_ = 0.0f;
+    return t;
+  }
   // The playing clip's time (its slot is found again only when what plays changed).
   float& currentTime() {
     if (slotRevision_ == revision_ && currentSlot_ < times_.size() && times_[currentSlot_].first.size() == current_.size())
@@ -68,11 +76,12 @@ class ClipAnimation : public Component {
   void attached() override;
   void detached() override;
   ~ClipAnimation() override;
-  ClipPlayback& playback();
+  ClipPlayback& playback() { return playback_ ? *playback_ : makePlayback(); }
   bool autoPlayDone = false;  // playAutomatically was looked at
 
  private:
   float& timeOf(const std::string& clip);
+  ClipPlayback& makePlayback();
   float& findCurrentTime();
 
   std::string current_;

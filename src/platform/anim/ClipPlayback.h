@@ -1,5 +1,7 @@
 #pragma once
 // The bones a ClipAnimation moves and the cross-fade it is in; the animation step drives it.
+#include <cstdint>
+
 #include "platform/anim/BakedClip.h"
 #include "platform/anim/Pose.h"
 
@@ -19,6 +21,13 @@ class ClipPlayback {
 
   // Level of detail, kept by the animation step: posed in every `every`-th frame.
   int every = 0;  // 0: not judged yet
+  // Whether frame count `turn` is one of an `every`-th frame's turns. The levels are powers of two,
+  // taken by a mask rather than a division (a thousand spectators ask every frame).
+  static bool onTurn(std::uint64_t turn, int every) {
+    if (every <= 1) return true;
+    const auto e = static_cast<std::uint64_t>(every);
+    return (e & (e - 1)) == 0 ? (turn & (e - 1)) == 0 : turn % e == 0;
+  }
 
  private:
   void bind(ClipAnimation& anim, const Catalogue& catalogue);

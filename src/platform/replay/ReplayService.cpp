@@ -244,7 +244,7 @@ void ReplayService::posePropByClips(std::uint32_t ti, double at, ReplayObjectVie
   // A far spectator's ghost is posed on the turns its live self is (the animation's detail level).
   ClipAnimation* live = track.crowd.anim.get();
   const int every = live ? std::max(1, live->playback().every) : 1;
-  const bool turn = every == 1 || (engine_.time().frame + ti) % static_cast<std::uint64_t>(every) == 0;
+  const bool turn = ClipPlayback::onTurn(engine_.time().frame + ti, every);
   view.present = view.ghost && clip_.crowd().pose(track.crowd, ti, at, turn, *view.ghost, view.position, view.rotation, view.active);
 }
 
