@@ -112,33 +112,72 @@ void Engine::startRoutine(Behaviour& owner, Routine routine) {
     h.destroy();
     return;
   }
-  routines_.push_back(RoutineEntry{h, &owner, owner.aliveFlag()});
+  routines_.push_back(RoutineEntry{h, &owner, owner.aliveFlag(), nextRoutineSeq_++});
   routines_.back().refresh();
+  wakes_.push({routines_.back().dueAt, routines_.back().seq});
+}
+
+Engine::RoutineEntry* Engine::routineBySeq(std::uint64_t seq) {
+  auto it = std::lower_bound(routines_.begin(), routines_.end(), seq,
+                             [](const RoutineEntry& e, std::uint64_t s) { return e.seq < s; });
+  return it != routines_.end() && it->seq == seq ? &*it : nullptr;
 }
 
 void Engine::runRoutines() {
   // Routines started while this runs are appended; they resume from the next frame on. No
-  // routine changes the frame's clock.
+  // routine changes the frame's clock, and only running a routine changes what it waits for.
   const std::uint64_t frame = time_.frame;
   const double now = time_.time + kEpsilon;
-  for (std::size_t i = 0; i < routines_.size(); ++i) {
-    const RoutineEntry& e = routines_[i];  // no copy: most routines are waiting, and stay so
-    if (e.ranInFrame >= frame || now < e.dueAt) continue;
-    if (e.done || !*e.alive) continue;
-    auto handle = e.handle;  // the list may grow (and move) while the routine runs
-    handle.resume();
-    routines_[i].refresh();
+  dueSeqs_.clear();
+  while (!wakes_.empty() && !(now < wakes_.top().dueAt)) {
+    dueSeqs_.push_back(wakes_.top().seq);
+    wakes_.pop();
   }
-  // Finished routines, and those whose owner is gone, are freed now; their places are closed up
-  // once they are half the list, so a routine ending does not move the thousand behind it.
-  for (RoutineEntry& e : routines_)
-    if (e.handle && (e.done || !*e.alive)) {
-      e.handle.destroy();
-      e.handle = {};
-      e.done = true;
-      e.dueAt = std::numeric_limits<double>::infinity();
-      ++freed_;
+  std::sort(dueSeqs_.begin(), dueSeqs_.end());  // in the order they were started
+  bool deadOwner = false;
+  for (std::uint64_t seq : dueSeqs_) {
+    RoutineEntry* e = routineBySeq(seq);
+    if (!e || !e->handle || e->done) continue;
+    if (e->ranInFrame >= frame || now < e->dueAt) {  // started or run this frame: from the next on
+      deferredWakes_.push_back({e->dueAt, seq});
+      continue;
     }
+    if (!*e->alive) {
+      deadOwner = true;
+      continue;
+    }
+    auto handle = e->handle;  // the list may grow (and move) while the routine runs
+    handle.resume();
+    e = routineBySeq(seq);
+    e->refresh();
+    if (e->done) endedSeqs_.push_back(seq);
+    else wakes_.push({e->dueAt, seq});
+  }
+  for (const Wake& w : deferredWakes_) wakes_.push(w);
+  deferredWakes_.clear();
+  // Finished routines, and those whose owner is gone, are freed now, in the order they were
+  // started; their places are closed up once they are half the list, so a routine ending does not
+  // move the thousand behind it.
+  toFree_.clear();
+  for (std::uint64_t seq : endedSeqs_)
+    if (RoutineEntry* e = routineBySeq(seq)) toFree_.push_back(static_cast<std::size_t>(e - routines_.data()));
+  endedSeqs_.clear();
+  if (deadOwner || Object::deaths() != deathsLooked_) {
+    deathsLooked_ = Object::deaths();
+    for (std::size_t i = 0; i < routines_.size(); ++i)
+      if (routines_[i].handle && !routines_[i].done && !*routines_[i].alive) toFree_.push_back(i);
+  }
+  std::sort(toFree_.begin(), toFree_.end());
+  toFree_.erase(std::unique(toFree_.begin(), toFree_.end()), toFree_.end());
+  for (std::size_t i : toFree_) {
+    RoutineEntry& e = routines_[i];
+    if (!e.handle) continue;
+    e.handle.destroy();
+    e.handle = {};
+    e.done = true;
+    e.dueAt = std::numeric_limits<double>::infinity();
+    ++freed_;
+  }
   if (freed_ * 2 > routines_.size()) {
     std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
     freed_ = 0;

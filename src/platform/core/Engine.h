@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,7 @@ class Engine {
     Routine::Handle handle;
     Behaviour* owner;
     std::shared_ptr<bool> alive;
+    std::uint64_t seq = 0;  // order of starting; the list stays in this order
     double dueAt = 0.0;            // the wait's end in scaled time; -infinity when it waits a frame
     std::uint64_t ranInFrame = 0;  // a routine waits at least until the next frame
     bool done = false;
@@ -136,6 +138,20 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<RoutineEntry> routines_;
   std::size_t freed_ = 0;  // entries of routines_ already freed, not yet closed up
+  // The waiting routines by when they are due, soonest first, so a frame looks only at those due
+  // (a crowd's thousand chains wake a few a frame); they still run in the order they were started.
+  struct Wake {
+    double dueAt;
+    std::uint64_t seq;
+    bool operator>(const Wake& o) const { return dueAt > o.dueAt || (dueAt == o.dueAt && seq > o.seq); }
+  };
+  std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> wakes_;
+  std::uint64_t nextRoutineSeq_ = 0;
+  std::uint64_t deathsLooked_ = ~std::uint64_t{0};  // Object::deaths() when dead owners were last looked for
+  std::vector<std::uint64_t> dueSeqs_, endedSeqs_;
+  std::vector<Wake> deferredWakes_;
+  std::vector<std::size_t> toFree_;
+  RoutineEntry* routineBySeq(std::uint64_t seq);
   std::vector<Behaviour*> snapshot_;  // the behaviours of the phase being run
   std::vector<Handle<GameObject>> pendingDestroy_;
   std::vector<Handle<Component>> pendingComponentDestroy_;

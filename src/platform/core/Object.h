@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything the scene owns. Each object carries a shared "alive" flag that weak handles
 // watch, so a handle to a destroyed object reads empty.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -11,16 +12,26 @@ class Object {
   Object() : alive_(std::make_shared<bool>(true)) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  virtual ~Object() { *alive_ = false; }
+  virtual ~Object() { died(); }
 
   bool alive() const { return *alive_; }
   const std::shared_ptr<bool>& aliveFlag() const { return alive_; }
 
   // Engine use only: the object is destroyed and every handle to it reads empty from now on.
-  void markDead() { *alive_ = false; }
+  void markDead() { died(); }
+
+  // Counts objects that have died, so that a list of things owned by objects needs looking over
+  // for dead owners only when the count moved.
+  static std::uint64_t deaths() { return deaths_.load(std::memory_order_relaxed); }
 
  private:
+  void died() {
+    if (!*alive_) return;
+    *alive_ = false;
+    deaths_.fetch_add(1, std::memory_order_relaxed);
+  }
   std::shared_ptr<bool> alive_;
+  static inline std::atomic<std::uint64_t> deaths_{0};
 };
 
 // A weak reference to a scene object or component: reads empty once the target is destroyed.

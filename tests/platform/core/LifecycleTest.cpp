@@ -48,11 +48,28 @@ class RoutineUser : public Behaviour {
   }
 };
 
+// Waits `first`, then `second` seconds (a negative wait: one frame), logging as it goes.
+class Waiter : public Behaviour {
+ public:
+  std::string label;
+  double first = 0.0, second = 0.0;
+  void start() override { startRoutine(Seq()); }
+  Routine Seq() {
+    if (first < 0.0) co_await nextFrame();
+    else co_await wait(first);
+    calls.push_back(label + "1@" + std::to_string(Time::frameCount()));
+    if (second < 0.0) co_await nextFrame();
+    else co_await wait(second);
+    calls.push_back(label + "2@" + std::to_string(Time::frameCount()));
+  }
+};
+
 struct Lifecycle : ::testing::Test {
   void SetUp() override {
     calls.clear();
     test::TestEngine::reg<Recorder>("Recorder");
     test::TestEngine::reg<RoutineUser>("RoutineUser");
+    test::TestEngine::reg<Waiter>("Waiter");
   }
   test::TestEngine t;
 };
@@ -144,6 +161,37 @@ TEST_F(Lifecycle, RoutineWaitsAtLeastAFrameAndDiesWithItsObject) {
   t.step();
   EXPECT_EQ(calls.back(), "seq.afterFrame");
   EXPECT_EQ(t.engine().routineCount(), 0u);
+}
+
+// Routines that fall due in the same frame resume in the order they were started, whatever
+// their due times; a routine whose object is destroyed never resumes and is freed.
+TEST_F(Lifecycle, RoutinesDueTogetherResumeInStartingOrder) {
+  Scene& s = t.newScene();
+  struct Case {
+    const char* label;
+    double first, second;
+  };
+  // Frames are 1/60 s, the waits begin in frame 1: in frame 3 (0.05 s) both a (due 0.047 s) and b
+  // (due 0.037 s) resume, a first.
+  const Case cases[] = {{"a", 0.03, 0.0}, {"b", 0.02, -1.0}, {"c", -1.0, 0.01}, {"d", 0.03, 0.0}, {"e", 0.0, 0.5}};
+  std::vector<GameObject*> objects;
+  for (const Case& c : cases) {
+    GameObject* o = s.createObject(c.label);
+    auto* w = o->addComponent<Waiter>();
+    w->label = c.label;
+    w->first = c.first;
+    w->second = c.second;
+    objects.push_back(o);
+  }
+  t.step();  // frame 1: all start and wait
+  t.engine().destroy(*objects[3]);  // d goes at the end of frame 2, before it is due
+  t.step(3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"c1@2", "e1@2", "a1@3", "b1@3", "c2@3", "a2@4", "b2@4"})) << [&] {
+    std::string all;
+    for (const auto& c : calls) all += c + " ";
+    return all;
+  }();
+  EXPECT_EQ(t.engine().routineCount(), 1u);  // e waits on; a, b, c ended, d's object is gone
 }
 
 // Copies made at run time and destroys keep the behaviour list as it is and add or take out their
