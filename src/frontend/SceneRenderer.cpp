@@ -291,8 +291,9 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
   gatherShapes();
   const FrameLights lights = lightsOf();
   const ShapeBatches batches = uploadShapes(lights.reach);
+  drawLitShapes(batches, lights, false);
   if (lights.sunCasts) drawShadowMap(batches.casters, lights.viewProj, width, height);
-  drawLitShapes(batches, lights);
+  drawLitShapes(batches, lights, true);
   drawSparks(replay);
   if (triggerWireframes) drawWireframes(scene);
   endFrame();
@@ -518,13 +519,15 @@ void SceneRenderer::applyLighting(const GlProgram& p, const FrameLights& lights)
 
 // The software renderer starts on a frame's triangles only when they are flushed, and the first
 // draw that reads the shadow map waits until every triangle flushed before it is drawn, the map's
-// among them. So what never reads the map comes first and is flushed, to be drawn while the
-// shadow map is and while the main thread sends the rest: the canvas's cells no shadow reaches,
-// the crowd, the far shapes. Then what a shadow can reach, flushed in parts for the same reason:
-// the fighters, then the canvas's shadowed cells and the shapes near the ring. Within each part
-// nearest and largest-in-view first, so the depth test spares the pixels of what lies behind
-// (the software renderer shades only what passes it); see-through shapes last.
-void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights& lights) {
+// among them. So the lit view comes in two parts around the shadow map. First what never reads
+// the map: the canvas's cells no shadow reaches (few triangles, many pixels: flushed at once, so
+// the rasteriser starts on them while the main thread sends the rest), the crowd, the far shapes;
+// they are drawn while the main thread sends the shadow map. Then what a shadow can reach,
+// flushed in parts for the same reason: the fighters, then the canvas's shadowed cells and the
+// shapes near the ring. Within each part nearest and largest-in-view first, so the depth test
+// spares the pixels of what lies behind (the software renderer shades only what passes it);
+// see-through shapes last.
+void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights& lights, bool shadowedPart) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -532,17 +535,21 @@ void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  splitCells(batches.patterned.lists[0], lights.reach);
   auto shapes = [&](const GlProgram& program, const Batch& batch) {
     if (batch.empty()) return;
     program.use();
     applyLighting(program, lights);
     drawBatch(program, batch);
   };
-  drawPatterned(batches.patterned, lights, false);
-  drawSkinned(SkinnedRenderer::Part::Unshadowed, &lights, glm::mat4(1.0f));
-  shapes(unshadowedProgram_, batches.unshadowed);
-  glFlush();
+  if (!shadowedPart) {
+    splitCells(batches.patterned.lists[0], lights.reach);
+    drawPatterned(batches.patterned, lights, false);
+    glFlush();
+    drawSkinned(SkinnedRenderer::Part::Unshadowed, &lights, glm::mat4(1.0f));
+    shapes(unshadowedProgram_, batches.unshadowed);
+    glFlush();
+    return;
+  }
   drawSkinned(SkinnedRenderer::Part::Shadowed, &lights, glm::mat4(1.0f));
   glFlush();
   drawPatterned(batches.patterned, lights, true);

@@ -114,7 +114,8 @@ class SceneRenderer {
   FrameLights lightsOf();
   ShapeBatches uploadShapes(const ShadowReach& reach);
   void drawShadowMap(const Batch& casters, const glm::mat4& lightViewProj, int width, int height);
-  void drawLitShapes(const ShapeBatches& batches, const FrameLights& lights);
+  // The lit view's part that never reads the shadow map, or the part that does.
+  void drawLitShapes(const ShapeBatches& batches, const FrameLights& lights, bool shadowedPart);
   void drawSkinned(SkinnedRenderer::Part part, const FrameLights* lights, const glm::mat4& lightViewProj);
   void drawSparks(const ReplayOverride* replay);
   void drawWireframes(const Scene& scene);
