@@ -95,8 +95,15 @@ in vec2 vPattern;
 in vec3 vTint;
 // The canvas: a woven cloth (its scuffs come from the vertices) with the ring's emblem at the
 // centre and a border, at a point on the ground in metres from the ring's centre.
+// The weave's waves are parabolas, within 0.06 of a sine (a third of a level here) at a fraction of
+// its cost on the software renderer.
+vec2 wave(vec2 a) {
+  vec2 u = fract(a * 0.15915494 + 0.5) * 2.0 - 1.0;
+  return 4.0 * u * (1.0 - abs(u));
+}
 vec3 canvas(vec2 q, vec3 cloth) {
-  vec3 c = cloth * (0.975 + 0.025 * sin(q.x * 38.0) * sin(q.y * 38.0));
+  vec2 w = wave(q * 38.0);
+  vec3 c = cloth * (0.975 + 0.025 * w.x * w.y);
   float r = length(q);
   float ring = smoothstep(1.7, 1.74, r) * (1.0 - smoothstep(1.9, 1.94, r));
   c = mix(c, vec3(0.55, 0.12, 0.1), ring * 0.7);
