@@ -51,6 +51,17 @@ bool AnimatorPlayback::start(Animator& a, const Catalogue& catalogue) {
   for (const auto& s : controller_->states)
     for (const auto& b : s.strikes)
       if (std::find(strikeBones_.begin(), strikeBones_.end(), b) == strikeBones_.end()) strikeBones_.push_back(b);
+  // Looked up once, not every frame: where each strike bone is bound and the states it strikes in.
+  strikeSlots_.clear();
+  for (const auto& b : strikeBones_) {
+    const auto& names = bones_.names();
+    strikeSlots_.push_back(static_cast<std::size_t>(std::find(names.begin(), names.end(), b) - names.begin()));
+  }
+  strikesIn_.clear();
+  for (const auto& s : controller_->states) {
+    strikesIn_.emplace_back();
+    for (const auto& b : strikeBones_) strikesIn_.back().push_back(std::find(s.strikes.begin(), s.strikes.end(), b) != s.strikes.end());
+  }
   failed_ = false;
   const int wanted = controller_->indexOf(a.currentState());
   enter(a, wanted >= 0 ? wanted : controller_->indexOf(controller_->entry), 0.0f);
@@ -134,10 +145,9 @@ void switchTriggers(GameObject& o, bool on) {
 // they strike in, off elsewhere.
 void AnimatorPlayback::armStrikes() const {
   if (strikeBones_.empty()) return;
-  const auto& strikes = controller_->states[static_cast<std::size_t>(state_)].strikes;
-  for (const auto& bone : strikeBones_)
-    if (GameObject* o = bones_.object(bone))
-      switchTriggers(*o, std::find(strikes.begin(), strikes.end(), bone) != strikes.end());
+  const auto& strikes = strikesIn_[static_cast<std::size_t>(state_)];
+  for (std::size_t i = 0; i < strikeSlots_.size(); ++i)
+    if (GameObject* o = bones_.objectAt(strikeSlots_[i])) switchTriggers(*o, strikes[i] != 0);
 }
 
 void AnimatorPlayback::applyRootMotion(Animator& a, const Vec3& ownMove, float yawDegrees) {

@@ -37,6 +37,8 @@ class AnimatorPlayback {
   std::vector<std::shared_ptr<const Clip>> clips_;  // per state
   PoseBinding bones_;
   std::vector<std::string> strikeBones_;  // bones that strike in some state
+  std::vector<std::size_t> strikeSlots_;  // each one's place in bones_, or bones_.size() when missing
+  std::vector<std::vector<char>> strikesIn_;  // per state, per strike bone: whether it strikes there
   int state_ = -1;
   float time_ = 0.0f;
   float fadeTotal_ = 0.0f;

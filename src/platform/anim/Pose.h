@@ -43,6 +43,8 @@ class PoseBinding {
   Pose current() const;
   // The object bound to a bone name; nullptr when it is missing or gone.
   GameObject* object(const std::string& bone) const;
+  // The object bound in place i of names(); nullptr when it is missing, gone or i is past the end.
+  GameObject* objectAt(std::size_t i) const { return i < objects_.size() ? objects_[i].get() : nullptr; }
 
  private:
   const std::vector<int>& tracksOf(const Clip& clip);
