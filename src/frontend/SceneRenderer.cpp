@@ -523,8 +523,8 @@ void SceneRenderer::applyLighting(const GlProgram& p, const FrameLights& lights)
 // the map: the canvas's cells no shadow reaches (few triangles, many pixels: flushed at once, so
 // the rasteriser starts on them while the main thread sends the rest), the crowd, the far shapes;
 // they are drawn while the main thread sends the shadow map. Then what a shadow can reach,
-// flushed in parts for the same reason: the fighters, then the canvas's shadowed cells and the
-// shapes near the ring. Within each part nearest and largest-in-view first, so the depth test
+// flushed in parts for the same reason: the fighters (mesh by mesh), then the canvas's shadowed
+// cells and the shapes near the ring. Within each part nearest and largest-in-view first, so the depth test
 // spares the pixels of what lies behind (the software renderer shades only what passes it);
 // see-through shapes last.
 void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights& lights, bool shadowedPart) {
@@ -550,8 +550,7 @@ void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights
     glFlush();
     return;
   }
-  drawSkinned(SkinnedRenderer::Part::Shadowed, &lights, glm::mat4(1.0f));
-  glFlush();
+  drawSkinned(SkinnedRenderer::Part::Shadowed, &lights, glm::mat4(1.0f));  // flushed mesh by mesh
   drawPatterned(batches.patterned, lights, true);
   shapes(shapeProgram_, batches.opaque);
   glFlush();

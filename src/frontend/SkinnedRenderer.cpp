@@ -224,6 +224,9 @@ int SkinnedRenderer::draw(Part part) {
     glUniform1i(program.uniform("uInfluences"), gm.influences);
     glBindVertexArray(gm.gl.vao);
     glDrawElementsInstanced(GL_TRIANGLES, gm.gl.count, GL_UNSIGNED_SHORT, nullptr, n);
+    // The software renderer rasterises what is flushed while the main thread skins and sends the
+    // next mesh (after the shadow map is read, nothing else is left for it to draw meanwhile).
+    if (part == Part::Shadowed) glFlush();
     ++calls;
   }
   glActiveTexture(GL_TEXTURE0);

@@ -46,7 +46,8 @@ class SkinnedRenderer {
   bool has(Part part) const;
   // The part's program, for the caller to bind and set the lighting or shadow-map uniforms on.
   const GlProgram& program(Part part) const;
-  // Draws the part with its program bound; returns the draw calls made.
+  // Draws the part with its program bound; returns the draw calls made. The shadowed part is
+  // flushed after each mesh.
   int draw(Part part);
 
   // Texels of one instance's row: three per bone matrix, then the slot colours.
