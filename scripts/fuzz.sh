@@ -7,9 +7,20 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz: clang++ is not installed; skipping the fuzz run"
-  exit 0
+# clang and its sanitizer and libFuzzer libraries (a recommendation of clang's, which an install
+# without recommends leaves out) come from Debian; a machine where they cannot be installed skips
+# the run and says so.
+# shellcheck source=scripts/debian.sh
+source "$root/scripts/debian.sh"
+mapfile -t missing < <(missing_packages clang libclang-rt-14-dev)
+if ((${#missing[@]} > 0)); then
+  if ! can_be_root; then
+    echo "fuzz: ${missing[*]} not installed and this script cannot install them; skipping the fuzz run"
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+    exit 0
+  fi
+  echo "fuzz: installing ${missing[*]}"
+  apt_install "${missing[@]}"
 fi
 build_dir="$root/build-fuzz"
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
