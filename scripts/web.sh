@@ -133,18 +133,26 @@ build_sqlite() {
 build_sdl2() {
   [[ -f "$deps/built-sdl2" ]] && return
   local src; src="$(source_of libsdl2)"
-  say "building SDL2 for WebAssembly (its configure step takes about two minutes)"
-  emcmake cmake -S "$src" -B "$deps/build/sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_THREADS=OFF >/dev/null
+  say "building SDL2 for WebAssembly"
+  # With SDL's browser configuration, not its configure step (web/sdl2/CMakeLists.txt says why).
+  emcmake cmake -S "$root/web/sdl2" -B "$deps/build/sdl2" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL2_SOURCE="$src" >/dev/null
   cmake --build "$deps/build/sdl2" -j"$jobs" >/dev/null
   cmake --install "$deps/build/sdl2" >/dev/null
   touch "$deps/built-sdl2"
 }
 
 start=$(date +%s)
+# The sources first, one apt-get at a time; then the three builds side by side, so SQLite's one
+# long compile of its single source file runs beside the other two's parallel jobs.
+for lib in bullet:bullet sqlite:sqlite3 sdl2:libsdl2; do
+  [[ -f "$deps/built-${lib%%:*}" ]] || source_of "${lib#*:}" >/dev/null
+done
+build_sqlite &
+sqlite_build=$!
 build_bullet
-build_sqlite
 build_sdl2
+wait "$sqlite_build"
 say "libraries ready in $(($(date +%s) - start)) s ($prefix)"
 
 # --- The game, for WebAssembly.
