@@ -145,8 +145,10 @@ class SceneRenderer {
   Mesh meshes_[kSlots];
   Mesh edges_;
   // Patterned boxes (the canvas) are lit per vertex too, so they are drawn from a box whose top is
-  // cut into cells of about 40 cm; which cells read the shadow map is chosen each frame.
-  static constexpr int kGridCells = 24;
+  // cut into cells of about 66 cm (the spotlights' pools look the same as with finer cells, within a
+  // level or two, and every cell's triangles and seams cost the rasteriser); which cells read the
+  // shadow map is chosen each frame.
+  static constexpr int kGridCells = 16;
   Mesh grid_;
   std::vector<std::uint16_t> gridIndices_, cellIndices_;
   std::vector<CellSplit> cellSplits_;
