@@ -32,6 +32,7 @@ parts = [  # (label, functions whose inclusive counts add up to it)
     ("delayed calls (game code in them)", ["kb::Scheduler::runDue("]),
     ("behaviours' per-frame calls", ["kb::Engine::runUpdates("]),
     ("timed sequences", ["kb::Engine::runRoutines("]),
+    ("behaviour list made again (hierarchy changes)", ["kb::Scene::behaviours("]),
     ("sounds made on first use", ["kb::ClipLibrary::find("]),
 ]
 inc = {}
@@ -45,6 +46,6 @@ whole = total(parts[0][1]) or 1
 print(f"spectators {n}: {whole / frames / 1000:.0f}k instructions a frame")
 for label, fns in parts[1:]:
     v = total(fns)
-    if v: print(f"  {label:36s} {v / frames / 1000:7.1f}k  {100.0 * v / whole:5.1f}%")
+    if v: print(f"  {label:46s} {v / frames / 1000:7.1f}k  {100.0 * v / whole:5.1f}%")
 EOF
 done

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/physics/Collider.h"
 
@@ -25,10 +26,13 @@ ShapeDims shapeDims(const Collider& c, const Vec3& scale, bool* known) {
   const Vec3 s = glm::abs(scale);
   ShapeDims d;
   if (known) *known = true;
-  if (c.shape == "sphere") {
+  // Compared as views: lengths first, so a box is not compared letter by letter with "sphere" in
+  // every step.
+  const std::string_view shape = c.shape;
+  if (shape == "sphere") {
     d.kind = ShapeDims::Sphere;
     d.radius = std::max(kMinExtent, std::abs(c.radius) * std::max({s.x, s.y, s.z}));
-  } else if (c.shape == "capsule") {
+  } else if (shape == "capsule") {
     d.kind = ShapeDims::Capsule;
     d.axis = std::clamp(c.direction, 0, 2);
     const float along = s[d.axis];
@@ -36,7 +40,7 @@ ShapeDims shapeDims(const Collider& c, const Vec3& scale, bool* known) {
     d.radius = std::max(kMinExtent, std::abs(c.radius) * across);
     d.cylinder = std::max(0.0f, std::abs(c.height) * along - 2.0f * d.radius);
   } else {
-    if (known && c.shape != "box") *known = false;
+    if (known && shape != "box") *known = false;
     d.kind = ShapeDims::Box;
     d.halfExtents = glm::max(Vec3(kMinExtent), 0.5f * glm::abs(c.size) * s);
   }
