@@ -130,6 +130,27 @@ void BoutReplayStart(benchmark::State& state) {
 }
 BENCHMARK(BoutReplayStart)->Arg(32)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The first replay a player meets: one start after ten seconds of a bout with N spectators, as the
+// referee asks for it (kept out of line so a profiler can count exactly it: --toggle-collect).
+[[gnu::noinline]] void profiledReplayStart(kb::ReplayService& replay) { replay.beginPlayback(); }
+
+void BoutReplayFirstStart(benchmark::State& state) {
+  double ms = 0.0;
+  for (auto _ : state) {
+    kb::Random::seed(1);
+    kb::soak::BoutDriver bout("Match1", static_cast<int>(state.range(0)));
+    bout.run(10.0);
+    auto* replay = bout.engine().system<kb::ReplayService>();
+    const double t0 = threadCpuUs();
+    profiledReplayStart(*replay);
+    ms = (threadCpuUs() - t0) / 1000.0;
+    replay->skipPlayback();
+  }
+  state.counters["start_ms"] = ms;
+  state.counters["ratio_to_budget"] = ms / 2.0;
+}
+BENCHMARK(BoutReplayFirstStart)->Arg(32)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Resident memory after a minute of game time in a bout with 200 spectators.
 void BoutResidentMemory(benchmark::State& state) {
   kb::Random::seed(1);

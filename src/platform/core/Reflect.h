@@ -35,19 +35,24 @@ template <class T>
 struct Codec;
 
 // Whether a field's value means the same in a copy and can be assigned straight across (numbers,
-// flags, texts, vectors, and lists and records of them); references, rotations (kept in degrees)
-// and enumerations go through the text form. Records are judged by their reflected fields.
+// flags, enumerations, texts, vectors, and lists and records of them); references and rotations
+// (kept in degrees) go through the text form. Records are judged by their reflected fields.
 template <class M>
 struct PlainCopy {
   static bool test() {
-    return std::is_arithmetic_v<M> || std::is_same_v<M, std::string> || std::is_same_v<M, Vec2> ||
-           std::is_same_v<M, Vec3> || std::is_same_v<M, Vec4>;
+    return std::is_arithmetic_v<M> || std::is_enum_v<M> || std::is_same_v<M, std::string> ||
+           std::is_same_v<M, Vec2> || std::is_same_v<M, Vec3> || std::is_same_v<M, Vec4>;
   }
 };
 template <class E>
 struct PlainCopy<std::vector<E>> {
   static bool test() { return PlainCopy<E>::test(); }
 };
+
+template <class M>
+struct IsHandle : std::false_type {};
+template <class T>
+struct IsHandle<Handle<T>> : std::true_type {};
 
 template <class T>
 class Reflector {
@@ -66,6 +71,7 @@ class Reflector {
       f.copy = [member](void* self, const void* from) {
         static_cast<T*>(self)->*member = static_cast<const T*>(from)->*member;
       };
+    f.reference = IsHandle<M>::value;
     add(std::move(f));
     return *this;
   }

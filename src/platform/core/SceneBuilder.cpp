@@ -498,29 +498,52 @@ namespace {
 // Maps references into the copied subtree onto the copy.
 class CopyRefs : public RefContext {
  public:
-  CopyRefs(const GameObject& original, GameObject& copy, Scene* scene)
-      : srcPath_(original.path()), copy_(copy), scene_(scene) {}
+  CopyRefs(const GameObject& original, GameObject& copy, Scene* scene) : original_(original), copy_(copy), scene_(scene) {}
   GameObject* resolve(const std::string& path) override {
+    bool noResource = false;
+    if (GameObject* o = find(path, &noResource)) return o;
+    if (noResource) throw FieldError("no named resource '" + resourceName(path) + "'");
+    throw FieldError("no object at path '" + path + "'");
+  }
+
+  // The object a reference's path leads to in the copy, or nullptr (never throws); `noResource`
+  // tells an "@Name" path whose resource does not exist.
+  GameObject* find(const std::string& path, bool* noResource = nullptr) {
+    // The original's path only once a reference asks (most copied objects hold none).
+    if (!pathKnown_) {
+      srcPath_ = original_.path();
+      pathKnown_ = true;
+    }
     if (path == srcPath_) return &copy_;
     if (path.size() > srcPath_.size() && path.compare(0, srcPath_.size(), srcPath_) == 0 && path[srcPath_.size()] == '/') {
       if (GameObject* o = copy_.child(path.substr(srcPath_.size() + 1))) return o;
     }
     if (!path.empty() && path[0] == '@') {
+      GameObject* t = named(path);
+      if (!t && noResource) *noResource = true;
+      if (!t) return nullptr;
       const std::size_t slash = path.find('/');
-      const std::string name = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-      GameObject* t = scene_ ? scene_->templateNamed(name) : nullptr;
-      if (!t && Engine::currentOrNull()) t = Engine::current().resource(name);
-      if (!t) throw FieldError("no named resource '" + name + "'");
-      if (slash == std::string::npos) return t;
-      if (GameObject* o = t->child(path.substr(slash + 1))) return o;
-      throw FieldError("no object at path '" + path + "'");
+      return slash == std::string::npos ? t : t->child(path.substr(slash + 1));
     }
-    if (GameObject* o = scene_ ? scene_->findByPath(path) : nullptr) return o;
-    throw FieldError("no object at path '" + path + "'");
+    return scene_ ? scene_->findByPath(path) : nullptr;
   }
 
  private:
+  static std::string resourceName(const std::string& path) {
+    const std::size_t slash = path.find('/');
+    return path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+  }
+  // The named resource an "@Name/..." path starts from: the target scene's, else the engine's.
+  GameObject* named(const std::string& path) const {
+    const std::string name = resourceName(path);
+    GameObject* t = scene_ ? scene_->templateNamed(name) : nullptr;
+    if (!t && Engine::currentOrNull()) t = Engine::current().resource(name);
+    return t;
+  }
+
+  const GameObject& original_;
   std::string srcPath_;
+  bool pathKnown_ = false;
   GameObject& copy_;
   Scene* scene_;
 };
@@ -549,27 +572,43 @@ std::unique_ptr<GameObject> SceneBuilder::copyTree(const GameObject& src,
   return o;
 }
 
+namespace {
+void copyComponentFields(const Component& src, Component& dst, CopyRefs& refs) {
+  const TypeInfo* t = src.type();
+  void* to = t->self(&dst);
+  const void* from = t->self(const_cast<Component*>(&src));
+  for (const auto& f : t->fields) {
+    if (f.isStatic || f.readOnly) continue;
+    if (f.copy) {
+      f.copy(to, from);
+      continue;
+    }
+    const Json value = f.get(from);
+    // A reference the copy cannot follow stays as it was: found without throwing where the field
+    // is one reference (a fighter's copy holds several that lead outside it).
+    if (f.reference && value.is_string()) {
+      const std::string& text = value.get_ref<const std::string&>();
+      if (!refs.find(text.substr(0, text.rfind('#')))) continue;
+    }
+    try {
+      f.set(to, value, refs);
+    } catch (const std::exception&) {
+      // A reference the copy cannot follow stays as it was.
+    }
+  }
+}
+}  // namespace
+
+void SceneBuilder::copyFields(const Component& src, Component& dst) {
+  CopyRefs refs(src.gameObject(), dst.gameObject(), nullptr);
+  copyComponentFields(src, dst, refs);
+}
+
 std::unique_ptr<GameObject> SceneBuilder::copy(const GameObject& original, Scene* targetScene) {
   std::vector<std::pair<const Component*, Component*>> pairs;
   auto root = copyTree(original, pairs);
   CopyRefs refs(original, *root, targetScene);
-  for (auto& [src, dst] : pairs) {
-    const TypeInfo* t = src->type();
-    void* to = t->self(dst);
-    const void* from = t->self(const_cast<Component*>(src));
-    for (const auto& f : t->fields) {
-      if (f.isStatic || f.readOnly) continue;
-      if (f.copy) {
-        f.copy(to, from);
-        continue;
-      }
-      try {
-        f.set(to, f.get(from), refs);
-      } catch (const std::exception&) {
-        // A reference the copy cannot follow stays empty.
-      }
-    }
-  }
+  for (auto& [src, dst] : pairs) copyComponentFields(*src, *dst, refs);
   std::function<void(GameObject&)> inactive = [&](GameObject& o) {
     o.activeInHierarchy_ = false;
     for (auto& c : o.children_) inactive(*c);

@@ -52,6 +52,9 @@ class SceneBuilder {
   // A deep copy of `original` (components through their reflected fields). References into the
   // copied subtree point into the copy; others stay as they were.
   static std::unique_ptr<GameObject> copy(const GameObject& original, Scene* targetScene);
+  // Copies one component's fields onto another of its type, as copy() does (a reference into
+  // `src`'s object maps onto `dst`'s; one the copy cannot follow stays as `dst` had it).
+  static void copyFields(const Component& src, Component& dst);
 
  private:
   static std::unique_ptr<GameObject> copyTree(const GameObject& src,

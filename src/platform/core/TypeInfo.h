@@ -43,6 +43,7 @@ struct FieldInfo {
   // straight from one object to another, as set(get()) would. Empty where a copy needs the text
   // form (references, which the copy maps onto itself; records; lists; rotations, kept in degrees).
   std::function<void(void* self, const void* from)> copy;
+  bool reference = false;  // a single reference (its text form is an object path, or null)
 };
 
 struct OpInfo {

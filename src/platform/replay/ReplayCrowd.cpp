@@ -1,6 +1,7 @@
 #include "platform/replay/ReplayCrowd.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/BakedClip.h"
@@ -138,12 +139,33 @@ PoseBinding& ReplayCrowd::binding(const ReplayClipTrack& track, std::size_t inde
   if (bindings_.size() <= index) bindings_.resize(index + 1);
   PoseBinding& b = bindings_[index];
   fresh = !b.bound();
-  if (fresh) {
-    const Skeleton& k = skeletons_[track.skeleton];
-    b.bind(ghost, k.bones, nullptr);
-    b.setRest(k.rest);  // the ghost was copied mid-clip: its transforms are not its rest
-  }
+  if (fresh) bindBones(skeletons_[track.skeleton], ghost, b);
   return b;
+}
+
+void ReplayCrowd::bindBones(const Skeleton& k, GameObject& ghost, PoseBinding& out) {
+  out.bind(ghost, k.bones, nullptr);
+  out.setRest(k.rest);  // the ghost was copied mid-clip: its transforms are not its rest
+}
+
+bool ReplayCrowd::bindAhead(const ReplayClipTrack& track, GameObject& ghost, PoseBinding& out) {
+  if (track.skeleton >= skeletons_.size()) return false;
+  bindBones(skeletons_[track.skeleton], ghost, out);
+  // The binding's table of each clip the crowd plays, made now rather than in the first pose.
+  Pose scratch;
+  for (std::uint16_t c = 0; c < names_.size(); ++c)
+    if (const BakedClip* clip = baked(c)) out.sample(*clip, 0.0f, scratch);
+  return true;
+}
+
+void ReplayCrowd::adoptBinding(std::size_t index, PoseBinding&& binding) {
+  if (bindings_.size() <= index) bindings_.resize(index + 1);
+  bindings_[index] = std::move(binding);
+}
+
+PoseBinding ReplayCrowd::takeBinding(std::size_t index) {
+  if (index >= bindings_.size()) return PoseBinding{};
+  return std::exchange(bindings_[index], PoseBinding{});
 }
 
 void ReplayCrowd::sample(const ReplayClipTrack& track, const ReplayClipSegment& seg, const ReplayClipSegment* before,

@@ -75,6 +75,13 @@ class ReplayCrowd {
   // Forgets the ghosts' bindings (a playback ended).
   void endPlayback() { bindings_.clear(); }
 
+  // Ghosts copied ahead of a playback (ReplayService's ready ghosts): `out` binds `ghost`'s bones
+  // as the first pose of a playback would; false while the prop's bones are not known yet. A
+  // playback takes such a binding over for track `index` and gives it back when it ends.
+  bool bindAhead(const ReplayClipTrack& track, GameObject& ghost, PoseBinding& out);
+  void adoptBinding(std::size_t index, PoseBinding&& binding);
+  PoseBinding takeBinding(std::size_t index);
+
  private:
   // The bones a prop's clips move ("." first, the prop itself) and their rest pose; the spectators
   // of a crowd share one.
@@ -83,6 +90,7 @@ class ReplayCrowd {
     Pose rest;
   };
   std::uint16_t skeletonOf(const GameObject& object, const PoseBinding& live);
+  static void bindBones(const Skeleton& skeleton, GameObject& ghost, PoseBinding& out);
   std::uint16_t nameIndex(const std::string& clip);
   const BakedClip* baked(std::uint16_t clip);
   PoseBinding& binding(const ReplayClipTrack& track, std::size_t index, GameObject& ghost, bool& fresh);

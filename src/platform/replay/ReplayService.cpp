@@ -15,6 +15,16 @@ namespace {
 constexpr double kScanInterval = 1.0;  // how soon a newly created object starts to be recorded
 // The slow motion: a third of the pace from a second before the moment to half a second after.
 constexpr double kSlowBefore = 1.0, kSlowAfter = 0.5, kSlowPace = 1.0 / 3.0;
+// Ready ghosts: tracks looked at a frame while no playback runs, and at most as many copied.
+constexpr int kReadyLooks = 16;
+
+// The objects a copy of `o` holds (those not destroyed or on their way out).
+std::size_t copiedObjects(const GameObject& o) {
+  std::size_t n = 1;
+  for (const auto& c : o.children())
+    if (c->alive() && !c->destroyRequested()) n += copiedObjects(*c);
+  return n;
+}
 
 // What a character's copy leaves out: the parts recorded on their own.
 void hideTrackedParts(GameObject& o) {
@@ -62,12 +72,15 @@ std::vector<GameObject*> ReplayService::templates() const {
 
 void ReplayService::sceneLoaded(Scene&) {
   endPlayback();
+  ready_.clear();
+  readyCursor_ = 0;
   recording_.clear();
   nextSampleAt_ = nextScanAt_ = engine_.time().time;
 }
 
 void ReplayService::sceneUnloading(Scene&) {
   endPlayback();
+  ready_.clear();
   templates_.clear();
 }
 
@@ -119,16 +132,89 @@ void ReplayService::beginPlayback(double slowAround) {
     std::vector<GameObject*> bones(t.bonePaths.size(), nullptr);
     if (sampled[i]) v.since = firstSampled[i];
     if (GameObject* source = ghostSource(t)) {
-      ghosts_.push_back(SceneBuilder::copy(*source, nullptr));
+      GhostOrigin origin{i, 0, 0};
+      std::unique_ptr<GameObject> ghost = takeReadyGhost(i, t, *source);
+      if (!ghost) ghost = copyGhost(t, *source);
+      if (t.crowd.byClips && source == t.object.get()) {
+        origin.objects = copiedObjects(*source);
+        if (const ClipAnimation* anim = t.crowd.anim.get()) origin.revision = anim->revision();
+      }
+      ghosts_.push_back(std::move(ghost));
+      ghostOrigins_.push_back(origin);
       v.ghost = ghosts_.back().get();
-      v.ghost->setActive(true);  // a template is kept hidden; the recording says when it shows
-      if (t.rigged) hideTrackedParts(*v.ghost);
       for (std::size_t b = 0; b < t.bonePaths.size(); ++b) bones[b] = v.ghost->child(t.bonePaths[b]);
     }
     ghostBones_.push_back(std::move(bones));
     view_.objects.push_back(std::move(v));
   }
   pose();
+}
+
+std::unique_ptr<GameObject> ReplayService::copyGhost(const ReplayTrack& track, GameObject& source) const {
+  std::unique_ptr<GameObject> ghost = SceneBuilder::copy(source, nullptr);
+  ghost->setActive(true);  // a template is kept hidden; the recording says when it shows
+  if (track.rigged) hideTrackedParts(*ghost);
+  return ghost;
+}
+
+std::unique_ptr<GameObject> ReplayService::takeReadyGhost(std::uint32_t track, const ReplayTrack& t, GameObject& source) {
+  if (track >= ready_.size() || !t.crowd.byClips) return nullptr;
+  ReadyGhost& r = ready_[track];
+  if (!r.ghost || r.source.get() != &source || &source != t.object.get()) return nullptr;
+  std::unique_ptr<GameObject> ghost;
+  if (r.objects == copiedObjects(source)) {
+    const ClipAnimation* live = t.crowd.anim.get();
+    ClipAnimation* copied = r.ghostAnim;
+    if (live && copied && live->revision() != r.revision) SceneBuilder::copyFields(*live, *copied);
+    if (live && copied) {
+      clip_.crowd().adoptBinding(track, std::move(r.bones));
+      ghost = std::move(r.ghost);
+    }
+  }
+  r = ReadyGhost{};
+  return ghost;
+}
+
+void ReplayService::keepReadyGhosts() {
+  if (!ghostsAhead_) return;
+  for (std::size_t k = 0; k < ghosts_.size() && k < ghostOrigins_.size(); ++k) {
+    const GhostOrigin& o = ghostOrigins_[k];
+    if (o.track >= clip_.tracks().size() || !ghosts_[k]) continue;
+    const ReplayTrack& t = clip_.tracks()[o.track];
+    GameObject* source = t.object.get();
+    if (!t.crowd.byClips || !source || o.objects == 0) continue;
+    PoseBinding bones = clip_.crowd().takeBinding(o.track);
+    if (!bones.bound()) continue;
+    if (ready_.size() <= o.track) ready_.resize(o.track + 1);
+    ClipAnimation* anim = ghosts_[k]->getComponent<ClipAnimation>();
+    ready_[o.track] = ReadyGhost{Handle<GameObject>(source), o.objects, o.revision, std::move(ghosts_[k]), anim, std::move(bones)};
+  }
+}
+
+void ReplayService::setGhostsAhead(bool on) {
+  ghostsAhead_ = on;
+  if (!on) ready_.clear();
+}
+
+void ReplayService::prepareGhosts() {
+  const auto& tracks = recording_.tracks();
+  if (tracks.empty()) return;
+  if (ready_.size() < tracks.size()) ready_.resize(tracks.size());
+  for (int looked = 0; looked < kReadyLooks; ++looked) {
+    const std::uint32_t i = static_cast<std::uint32_t>(readyCursor_++ % tracks.size());
+    const ReplayTrack& t = tracks[i];
+    ReadyGhost& r = ready_[i];
+    GameObject* source = t.inUse && t.crowd.byClips ? t.object.get() : nullptr;
+    if (r.ghost && r.source.get() == source) continue;
+    if (!source || t.crowd.skeleton == 0xFFFF || !t.crowd.anim.get()) {
+      r = ReadyGhost{};
+      continue;
+    }
+    ReadyGhost made{Handle<GameObject>(source), copiedObjects(*source), t.crowd.anim.get()->revision(), copyGhost(t, *source),
+                    nullptr, PoseBinding{}};
+    made.ghostAnim = made.ghost->getComponent<ClipAnimation>();
+    if (recording_.crowd().bindAhead(t.crowd, *made.ghost, made.bones)) r = std::move(made);
+  }
 }
 
 bool ReplayService::hides(const GameObject& object) const {
@@ -172,6 +258,8 @@ std::vector<const Shape*> ReplayService::ghostShapes() const {
 }
 
 void ReplayService::endPlayback() {
+  keepReadyGhosts();
+  ghostOrigins_.clear();
   clip_.crowd().endPlayback();
   view_ = ReplayPlayback{};
   ghostBones_.clear();
@@ -244,7 +332,9 @@ void ReplayService::posePropByClips(std::uint32_t ti, double at, ReplayObjectVie
   // A far spectator's ghost is posed on the turns its live self is (the animation's detail level).
   ClipAnimation* live = track.crowd.anim.get();
   const int every = live ? std::max(1, live->playback().every) : 1;
-  const bool turn = ClipPlayback::onTurn(engine_.time().frame + ti, every);
+  // The first pose of a playback poses every ghost, a ready one as a fresh copy.
+  const bool first = engine_.time().frame == begunFrame_;
+  const bool turn = first || ClipPlayback::onTurn(engine_.time().frame + ti, every);
   view.present = view.ghost && clip_.crowd().pose(track.crowd, ti, at, turn, *view.ghost, view.position, view.rotation, view.active);
 }
 
@@ -261,6 +351,7 @@ void ReplayService::animate(double dt) {
     nextSampleAt_ += interval;
     if (nextSampleAt_ <= now) nextSampleAt_ = now + interval;  // after a long frame, don't catch up
   }
+  if (!view_.playing && ghostsAhead_) prepareGhosts();
   if (!view_.playing || engine_.time().frame == begunFrame_) return;
   const double pace = paceAt(clip_.frame(0).time + view_.time, view_.slowAround);
   view_.slowNow = pace < 1.0;

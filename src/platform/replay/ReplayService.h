@@ -33,6 +33,7 @@
 
 namespace kb {
 
+class ClipAnimation;
 class Engine;
 class Shape;
 
@@ -88,6 +89,10 @@ class ReplayService : public EngineSystem {
   // The sparks of the posed copies at the playback time.
   std::vector<ParticleSystem::Spark> ghostSparks() const;
   std::size_t playbacksBegun() const { return begun_; }
+  // Whether the crowd's ghosts are made ahead of a playback, a few a frame (on unless switched
+  // off; off, every ghost is copied in the frame that begins the playback, as the ready ones would
+  // be, and the ready ones are let go).
+  void setGhostsAhead(bool on);
 
   const ReplayRecording& recording() const { return recording_; }
   // Memory of the recording and of the playback's copy of it.
@@ -103,6 +108,26 @@ class ReplayService : public EngineSystem {
   // A prop recorded by its clips, posed from them.
   void posePropByClips(std::uint32_t track, double at, ReplayObjectView& view);
   GameObject* ghostSource(const ReplayTrack& track) const;
+  std::unique_ptr<GameObject> copyGhost(const ReplayTrack& track, GameObject& source) const;
+
+  // Ghosts of the crowd's props made ahead of a playback, a few a frame while none runs, so that
+  // the start of one with a thousand spectators does not copy every prop and bind its bones in
+  // the frame that asks for it. Each is a copy of its live prop with the bones bound as the
+  // playback's first pose binds them; the start takes it only while the prop still has the
+  // objects it was copied with, copies the prop's clip animation fields again if what it plays
+  // changed since, and poses every ghost at once as it would a fresh copy. A playback's ending
+  // keeps its crowd ghosts for the next one.
+  struct ReadyGhost {
+    Handle<GameObject> source;
+    std::size_t objects = 0;     // the prop's objects when it was copied
+    std::uint32_t revision = 0;  // its clip animation's changes then
+    std::unique_ptr<GameObject> ghost;
+    ClipAnimation* ghostAnim = nullptr;  // the copy's clip animation
+    PoseBinding bones;
+  };
+  void prepareGhosts();
+  std::unique_ptr<GameObject> takeReadyGhost(std::uint32_t track, const ReplayTrack& t, GameObject& source);
+  void keepReadyGhosts();
 
   Engine& engine_;
   ReplayRecording recording_;
@@ -112,6 +137,15 @@ class ReplayService : public EngineSystem {
   std::vector<std::vector<GameObject*>> ghostBones_;  // per view object
   std::vector<int> viewOfTrack_;                      // clip track -> view object, -1 none
   std::vector<Handle<GameObject>> templates_;
+  std::vector<ReadyGhost> ready_;  // by recording track
+  std::size_t readyCursor_ = 0;
+  bool ghostsAhead_ = true;
+  struct GhostOrigin {
+    std::uint32_t track = 0;      // the clip track the ghost was made for
+    std::size_t objects = 0;      // its prop's objects then (crowd ghosts)
+    std::uint32_t revision = 0;   // its prop's clip animation changes then
+  };
+  std::vector<GhostOrigin> ghostOrigins_;  // one per ghosts_ entry
   double nextSampleAt_ = 0.0;
   double nextScanAt_ = 0.0;
   std::size_t cursor_ = 0;

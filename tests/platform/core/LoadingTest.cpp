@@ -202,6 +202,44 @@ TEST_F(Loading, FilesAreParsedOnceUntilTheyChangeOnDisk) {
   EXPECT_NE(err.find("not valid JSON"), std::string::npos) << err;
 }
 
+// A copy's references follow the copy where they point into the copied objects; others stand
+// where the copy's scene has them, and stay empty in a copy that belongs to no scene (a replay's
+// ghost). Plain values, enumerations among them, are copied as they are.
+TEST_F(Loading, ACopyMapsReferencesOntoItselfAndLeavesWhatItCannotFollowEmpty) {
+  Files f;
+  f.write("prefabs/Bag.json", R"({"name":"Bag"})");
+  f.write("scenes/Gym.json", R"({"objects":[
+      {"name":"Ring","children":[{"name":"Ref","components":[{"type":"Holder","count":3,"mood":"angry",
+        "target":"Ring","peer":"Ring/Ref#Holder","prefab":"@Bag","onPress":[{"target":"Ring/Ref#Holder","op":"Hit"}]}]}]},
+      {"name":"Far","components":[{"type":"Holder","count":2,"target":"Ring","peer":"Ring/Ref#Holder"}]}]})");
+  test::TestEngine t(f.catalogue());
+  ASSERT_TRUE(t.engine().loadNow("Gym"));
+  Scene& s = t.scene();
+  GameObject* ring = s.findByPath("Ring");
+  Holder* ref = s.findByPath("Ring/Ref")->getComponent<Holder>();
+
+  std::unique_ptr<GameObject> ghost = SceneBuilder::copy(*ring, nullptr);
+  Holder* h = ghost->child("Ref")->getComponent<Holder>();
+  EXPECT_EQ(h->count, 3);
+  EXPECT_EQ(h->mood, Mood::Angry);
+  EXPECT_EQ(h->target.get(), ghost.get());
+  EXPECT_EQ(h->peer.get(), h);
+  EXPECT_EQ(h->prefab.get(), ref->prefab.get());  // a named resource is the same one
+  ASSERT_EQ(h->onPress.size(), 1u);
+  h->onPress[0].invoke();
+  EXPECT_EQ(h->count, 4);
+  EXPECT_EQ(ref->count, 3);
+
+  const GameObject& far = *s.findByPath("Far");
+  GameObject* inScene = t.engine().instantiate(far);
+  EXPECT_EQ(inScene->getComponent<Holder>()->target.get(), ring);
+  EXPECT_EQ(inScene->getComponent<Holder>()->peer.get(), ref);
+  std::unique_ptr<GameObject> alone = SceneBuilder::copy(far, nullptr);
+  EXPECT_EQ(alone->getComponent<Holder>()->count, 2);
+  EXPECT_EQ(alone->getComponent<Holder>()->target.get(), nullptr);
+  EXPECT_EQ(alone->getComponent<Holder>()->peer.get(), nullptr);
+}
+
 // Field values are set from the parsed documents once every object exists; a prefab's document
 // stays whole until then even when the next prefab pushes it out of the kept documents.
 TEST_F(Loading, PrefabsLargerThanTheKeptDocumentsStillSetTheirFields) {

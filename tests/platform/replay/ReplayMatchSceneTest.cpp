@@ -3,9 +3,13 @@
 // still shows every recorded fighter and spectator posed.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 #include "game_registry.h"
 #include "platform/anim/ClipAnimation.h"
 #include "platform/replay/ReplayService.h"
+#include "soak/BoutDriver.h"
 
 namespace kb {
 namespace {
@@ -129,6 +133,69 @@ TEST(ReplayMatchScene, TheCrowdIsRecordedAsClipTimesAndReplayedAsItStood) {
     engine->frame(kDt);
   }
   EXPECT_GT(compared, 2 * 400);
+}
+
+// What a playback shows, frame by frame: each recorded object's view and every object of its ghost.
+std::vector<std::string> playbackFrames(bool ghostsAhead) {
+  Random::seed(1);
+  soak::BoutDriver bout("Match1", 200);
+  auto* replay = bout.engine().system<ReplayService>();
+  replay->setGhostsAhead(ghostsAhead);
+  bout.run(10.0);
+  std::vector<std::string> frames;
+  auto shown = [&] {
+    std::ostringstream out;
+    out.precision(9);
+    auto put = [&](const auto& v) {
+      for (int i = 0; i < v.length(); ++i) out << v[i] << ",";
+    };
+    // At a playback's first frame, the ghosts' components too, field by field.
+    const bool fields = replay->playback().time == 0.0;
+    std::function<void(const GameObject&)> tree = [&](const GameObject& o) {
+      const Transform& t = o.transform();
+      out << o.name << (o.activeSelf() ? "+" : "-");
+      put(t.localPosition), put(t.localRotation), put(t.localScale);
+      for (const auto& c : o.components())
+        if (fields && c->type())
+          for (const auto& f : c->type()->fields)
+            if (!f.isStatic) out << f.name << "=" << f.get(c->type()->self(c.get())).dump() << ",";
+      out << ";";
+      for (const auto& c : o.children()) tree(*c);
+    };
+    for (const auto& v : replay->playback().objects) {
+      out << v.name << (v.present ? " p" : " -") << (v.active ? "a " : "- ");
+      put(v.position), put(v.rotation);
+      if (v.ghost) tree(*v.ghost);
+      out << "\n";
+    }
+    out << replay->ghostShapes().size();
+    frames.push_back(out.str());
+  };
+  // A playback, begun again in the middle, as the referee's requests after a won bout do.
+  for (int playback = 0; playback < 2; ++playback) {
+    replay->beginPlayback(playback ? 12.0 : -1.0);
+    for (int f = 0; f < 90 && replay->playing(); ++f) {
+      shown();
+      bout.frame();
+    }
+  }
+  return frames;
+}
+
+// The crowd's ghosts are copied a few a frame before a playback asks for them (a thousand
+// spectators copied and bound in one frame were a hitch): what the playback shows is the same,
+// object for object and frame for frame, as with every ghost copied at the playback's start.
+TEST(ReplayMatchScene, GhostsMadeAheadShowWhatCopiesMadeAtTheStartShow) {
+  const std::vector<std::string> ahead = playbackFrames(true);
+  const std::vector<std::string> atStart = playbackFrames(false);
+  ASSERT_EQ(ahead.size(), 180u);
+  ASSERT_EQ(ahead.size(), atStart.size());
+  for (std::size_t f = 0; f < ahead.size(); ++f) {
+    std::istringstream a(ahead[f]), b(atStart[f]);
+    std::string la, lb;
+    for (int line = 0; std::getline(a, la) && std::getline(b, lb); ++line) ASSERT_EQ(la, lb) << "frame " << f << ", object " << line;
+    ASSERT_EQ(ahead[f].size(), atStart[f].size()) << "frame " << f;
+  }
 }
 
 TEST(ReplayMatchScene, ARotationPacksInFourBytesWithinAQuarterOfADegree) {
