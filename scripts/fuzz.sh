@@ -38,23 +38,37 @@ export CCACHE_BASEDIR="$root"
 start=$(date +%s)
 cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]}"
 echo "fuzz: built in $(( $(date +%s) - start )) s"
-summary=()
-for t in "${targets[@]}"; do
-  corpus="$root/fuzz/corpus/${t%_fuzz}"
+# The targets run side by side, as many at once as there are cores (libFuzzer runs one process on
+# one core), each for the same time as it would alone; their logs are shown one after another.
+runs_dir="$(mktemp -d)"
+trap 'rm -rf "$runs_dir"' EXIT
+fuzz_one() {  # fuzz_one TARGET: its log and exit status go to runs_dir
+  local t="$1" scratch status=0
   scratch="$(mktemp -d)"
-  log="$scratch.log"
-  echo "fuzz: $t for ${seconds}s"
-  status=0
   "$build_dir/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
-    -print_final_stats=1 "$scratch" "$corpus" 2>&1 | tee "$log" | grep -v '^#[0-9]*.*\(NEW\|REDUCE\|pulse\)' || status=$?
+    -print_final_stats=1 "$scratch" "$root/fuzz/corpus/${t%_fuzz}" >"$runs_dir/$t.log" 2>&1 || status=$?
+  rm -rf "$scratch"
+  echo "$status" >"$runs_dir/$t.status"
+}
+echo "fuzz: ${#targets[@]} targets for ${seconds}s each, $(nproc) at a time"
+for t in "${targets[@]}"; do
+  while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n || true; done
+  fuzz_one "$t" &
+done
+wait
+summary=()
+failed=()
+for t in "${targets[@]}"; do
+  log="$runs_dir/$t.log"
+  echo "fuzz: $t for ${seconds}s"
+  grep -v '^#[0-9]*.*\(NEW\|REDUCE\|pulse\)' "$log" || true
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   summary+=("fuzz: $t: ${runs:-?} runs, edge coverage ${cov:-?}")
-  rm -rf "$scratch" "$log"
-  if [[ $status -ne 0 || -z "$runs" ]]; then
-    printf '%s\n' "${summary[@]}"
-    echo "fuzz: $t failed" >&2
-    exit 1
-  fi
+  if [[ "$(cat "$runs_dir/$t.status" 2>/dev/null)" != 0 || -z "$runs" ]]; then failed+=("$t"); fi
 done
 printf '%s\n' "${summary[@]}"
+if ((${#failed[@]} > 0)); then
+  echo "fuzz: ${failed[*]} failed" >&2
+  exit 1
+fi
