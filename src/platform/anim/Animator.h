@@ -33,6 +33,7 @@ class Animator : public Component {
   void setTrigger(const std::string& name);
   void resetTrigger(const std::string& name);
   bool isTriggerSet(const std::string& name) const { return triggers_.count(name) != 0; }
+  bool anyTriggerSet() const { return !triggers_.empty(); }
   std::vector<std::string> triggers() const { return {triggers_.begin(), triggers_.end()}; }
   void consumeTrigger(const std::string& name) { triggers_.erase(name); }
 

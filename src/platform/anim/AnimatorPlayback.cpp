@@ -57,6 +57,17 @@ bool AnimatorPlayback::start(Animator& a, const Catalogue& catalogue) {
     const auto& names = bones_.names();
     strikeSlots_.push_back(static_cast<std::size_t>(std::find(names.begin(), names.end(), b) - names.begin()));
   }
+  candidates_.clear();
+  for (const auto& s : controller_->states) {
+    auto& list = candidates_.emplace_back();
+    const auto& ts = controller_->transitions;
+    for (std::size_t i = 0; i < ts.size(); ++i)
+      if (ts[i].from == s.name && ts[i].to == s.name) list.push_back({i, true});
+    for (std::size_t i = 0; i < ts.size(); ++i)
+      if (ts[i].from.empty() && ts[i].to != s.name) list.push_back({i, false});
+    for (std::size_t i = 0; i < ts.size(); ++i)
+      if (ts[i].from == s.name && ts[i].to != s.name) list.push_back({i, false});
+  }
   strikesIn_.clear();
   for (const auto& s : controller_->states) {
     strikesIn_.emplace_back();
@@ -78,25 +89,16 @@ void AnimatorPlayback::enter(Animator& a, int state, float fade) {
 }
 
 void AnimatorPlayback::takeTransition(Animator& a) {
-  const std::string& current = controller_->states[static_cast<std::size_t>(state_)].name;
-  // The state's own trigger first: a held control keeps the state as it is.
-  for (const auto& t : controller_->transitions)
-    if (t.from == current && t.to == current && time_ >= t.after && a.isTriggerSet(t.trigger)) {
-      a.consumeTrigger(t.trigger);
-      return;
-    }
-  for (const auto& t : controller_->transitions)
-    if (t.from.empty() && t.to != current && time_ >= t.after && a.isTriggerSet(t.trigger)) {
-      a.consumeTrigger(t.trigger);
-      enter(a, controller_->indexOf(t.to), t.fade);
-      return;
-    }
-  for (const auto& t : controller_->transitions)
-    if (t.from == current && t.to != current && time_ >= t.after && a.isTriggerSet(t.trigger)) {
-      a.consumeTrigger(t.trigger);
-      enter(a, controller_->indexOf(t.to), t.fade);
-      return;
-    }
+  if (!a.anyTriggerSet()) return;  // every transition waits for a trigger
+  // The state's own trigger first (a held control keeps the state as it is), then a transition
+  // from any state, then the state's own to elsewhere.
+  for (const Candidate& c : candidates_[static_cast<std::size_t>(state_)]) {
+    const Transition& t = controller_->transitions[c.transition];
+    if (!(time_ >= t.after) || !a.isTriggerSet(t.trigger)) continue;
+    a.consumeTrigger(t.trigger);
+    if (!c.stays) enter(a, controller_->indexOf(t.to), t.fade);
+    return;
+  }
 }
 
 void AnimatorPlayback::step(Animator& a, float dt, const Catalogue& catalogue) {

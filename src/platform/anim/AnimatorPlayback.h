@@ -39,6 +39,13 @@ class AnimatorPlayback {
   std::vector<std::string> strikeBones_;  // bones that strike in some state
   std::vector<std::size_t> strikeSlots_;  // each one's place in bones_, or bones_.size() when missing
   std::vector<std::vector<char>> strikesIn_;  // per state, per strike bone: whether it strikes there
+  // Per state, the transitions that may leave it, in the order they are tried: its own trigger
+  // (which only keeps the state), then those from any state, then its own to elsewhere.
+  struct Candidate {
+    std::size_t transition;
+    bool stays;
+  };
+  std::vector<std::vector<Candidate>> candidates_;
   int state_ = -1;
   float time_ = 0.0f;
   float fadeTotal_ = 0.0f;
