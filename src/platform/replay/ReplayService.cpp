@@ -17,6 +17,8 @@ constexpr double kScanInterval = 1.0;  // how soon a newly created object starts
 constexpr double kSlowBefore = 1.0, kSlowAfter = 0.5, kSlowPace = 1.0 / 3.0;
 // Ready ghosts: tracks looked at a frame while no playback runs, and at most as many copied.
 constexpr int kReadyLooks = 16;
+// Ghosts of a scene that has gone, freed a frame.
+constexpr int kRetiredPerFrame = 32;
 
 // The objects a copy of `o` holds (those not destroyed or on their way out).
 std::size_t copiedObjects(const GameObject& o) {
@@ -72,15 +74,14 @@ std::vector<GameObject*> ReplayService::templates() const {
 
 void ReplayService::sceneLoaded(Scene&) {
   endPlayback();
-  ready_.clear();
-  readyCursor_ = 0;
+  retireReadyGhosts();
   recording_.clear();
   nextSampleAt_ = nextScanAt_ = engine_.time().time;
 }
 
 void ReplayService::sceneUnloading(Scene&) {
   endPlayback();
-  ready_.clear();
+  retireReadyGhosts();
   templates_.clear();
 }
 
@@ -193,7 +194,14 @@ void ReplayService::keepReadyGhosts() {
 
 void ReplayService::setGhostsAhead(bool on) {
   ghostsAhead_ = on;
-  if (!on) ready_.clear();
+  if (!on) retireReadyGhosts();
+}
+
+void ReplayService::retireReadyGhosts() {
+  for (ReadyGhost& r : ready_)
+    if (r.ghost) retired_.push_back(std::move(r.ghost));
+  ready_.clear();
+  readyCursor_ = 0;
 }
 
 void ReplayService::prepareGhosts() {
@@ -339,6 +347,7 @@ void ReplayService::posePropByClips(std::uint32_t ti, double at, ReplayObjectVie
 }
 
 void ReplayService::animate(double dt) {
+  for (int n = 0; n < kRetiredPerFrame && !retired_.empty(); ++n) retired_.pop_back();
   const double now = engine_.time().time;
   if (now + 1e-9 >= nextScanAt_) {
     recording_.discover(engine_.scene());

@@ -128,6 +128,9 @@ class ReplayService : public EngineSystem {
   void prepareGhosts();
   std::unique_ptr<GameObject> takeReadyGhost(std::uint32_t track, const ReplayTrack& t, GameObject& source);
   void keepReadyGhosts();
+  // The ready ghosts of a scene that is going, freed a few a frame rather than all in the frame
+  // that loads the next scene (a thousand spectators' ghosts are some thousands of objects).
+  void retireReadyGhosts();
 
   Engine& engine_;
   ReplayRecording recording_;
@@ -140,6 +143,7 @@ class ReplayService : public EngineSystem {
   std::vector<ReadyGhost> ready_;  // by recording track
   std::size_t readyCursor_ = 0;
   bool ghostsAhead_ = true;
+  std::vector<std::unique_ptr<GameObject>> retired_;
   struct GhostOrigin {
     std::uint32_t track = 0;      // the clip track the ghost was made for
     std::size_t objects = 0;      // its prop's objects then (crowd ghosts)
