@@ -186,24 +186,32 @@ SceneRenderer::SceneRenderer()
   setAttributes(8 * sizeof(float), {{1, 4, GL_FLOAT, 0}, {2, 4, GL_FLOAT, 4 * sizeof(float)}}, 0, 1);
   glBindVertexArray(0);
 
-  glGenTextures(1, &shadowTex_);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  shadowMaps_[0] = makeShadowMap(shadowSize_);
+}
+
+SceneRenderer::ShadowMap SceneRenderer::makeShadowMap(int size) {
+  ShadowMap m;
+  m.size = size;
+  glGenTextures(1, &m.tex);
+  glBindTexture(GL_TEXTURE_2D, m.tex);
   // 24-bit depth read as unsigned ints: the one depth format both desktop GL and WebGL2 take.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  glGenFramebuffers(1, &m.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.tex, 0);
   const GLenum noColour = GL_NONE;
   glDrawBuffers(1, &noColour);
   glReadBuffer(GL_NONE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  return m;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -212,8 +220,10 @@ SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &sparkVao_);
   glDeleteBuffers(1, &sparkQuad_);
   glDeleteBuffers(1, &sparkVbo_);
-  glDeleteFramebuffers(1, &shadowFbo_);
-  glDeleteTextures(1, &shadowTex_);
+  for (const ShadowMap& m : shadowMaps_) {
+    glDeleteFramebuffers(1, &m.fbo);
+    glDeleteTextures(1, &m.tex);
+  }
 }
 
 SceneRenderer::Mesh SceneRenderer::makeMesh(const MeshData& data) {
@@ -272,7 +282,7 @@ glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir, const Vec3& lo, const V
   // fighters move the bounds around.
   radius = std::ceil(radius * 2.0f) * 0.5f;
   const glm::mat4 axes = glm::lookAt(Vec3(0.0f), lightDir, up);
-  const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
+  const float texel = 2.0f * radius / static_cast<float>(shadow_->size);
   Vec3 c = Vec3(axes * Vec4(center, 1.0f));
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
@@ -286,6 +296,12 @@ glm::mat4 SceneRenderer::fitShadow(const Vec3& lightDir, const Vec3& lo, const V
 void SceneRenderer::render(const Scene& scene, int width, int height, bool triggerWireframes,
                            const ReplayOverride* replay) {
   stats_ = SceneStats{};
+  // A view at most half the main map's size across (the replay's inset) reads a map of half the
+  // size, made when first needed: it still has as many texels across as the view has pixels or
+  // more, and the shadow pass drawn for it beside the window's costs a quarter as much.
+  const bool small = std::max(width, height) * 2 <= shadowSize_;
+  if (small && shadowMaps_[1].size == 0) shadowMaps_[1] = makeShadowMap(shadowSize_ / 2);
+  shadow_ = &shadowMaps_[small ? 1 : 0];
   walkScene(scene, replay);
   if (!beginView(width, height)) return;
   gatherShapes();
@@ -466,8 +482,8 @@ void SceneRenderer::drawSlot(const GlProgram& program, const Mesh& mesh, int slo
 void SceneRenderer::drawShadowMap(const Batch& casters, const glm::mat4& lightViewProj, int width, int height) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowSize_, shadowSize_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_->fbo);
+  glViewport(0, 0, shadow_->size, shadow_->size);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -509,10 +525,10 @@ void SceneRenderer::applyLighting(const GlProgram& p, const FrameLights& lights)
     glUniform4fv(p.uniform(("uPointDir" + idx).c_str()), 1, glm::value_ptr(dir));
   }
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadow_->tex);
   glUniform1i(p.uniform("uShadow"), 0);
   glUniform1i(p.uniform("uHasShadow"), lights.sunCasts ? 1 : 0);
-  glUniform1f(p.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+  glUniform1f(p.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadow_->size));
   glUniform3fv(p.uniform("uEye"), 1, glm::value_ptr(view_.eye));
   glUniform4f(p.uniform("uFog"), view_.background.r, view_.background.g, view_.background.b, 0.006f);
 }

@@ -154,8 +154,15 @@ class SceneRenderer {
   std::vector<CellSplit> cellSplits_;
   GLuint instanceVbo_ = 0;
   GLuint sparkVao_ = 0, sparkQuad_ = 0, sparkVbo_ = 0;
-  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  // The sun's shadow maps: the window's view's, and a half-size one for small views.
+  struct ShadowMap {
+    GLuint fbo = 0, tex = 0;
+    int size = 0;
+  };
+  ShadowMap makeShadowMap(int size);
   int shadowSize_ = 1024;
+  ShadowMap shadowMaps_[2];
+  const ShadowMap* shadow_ = &shadowMaps_[0];
 
   // What the frame's walk of the scene found.
   struct SceneParts {
