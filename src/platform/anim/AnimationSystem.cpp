@@ -4,7 +4,7 @@
 #include "platform/anim/AnimatorPlayback.h"
 #include "platform/anim/ClipAnimation.h"
 #include "platform/anim/ClipPlayback.h"
-#include "platform/anim/LiveAnimComponents.h"
+#include "platform/core/LiveList.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeInfo.h"

@@ -1,7 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include "platform/anim/AnimatorPlayback.h"
-#include "platform/anim/LiveAnimComponents.h"
+#include "platform/core/LiveList.h"
 
 namespace kb {
 

@@ -4,7 +4,7 @@
 
 #include "platform/anim/AnimAssets.h"
 #include "platform/anim/ClipPlayback.h"
-#include "platform/anim/LiveAnimComponents.h"
+#include "platform/core/LiveList.h"
 #include "platform/core/Engine.h"
 
 namespace kb {

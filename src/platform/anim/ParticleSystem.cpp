@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/anim/LiveAnimComponents.h"
+#include "platform/core/LiveList.h"
 #include "platform/core/Transform.h"
 
 namespace kb {

@@ -2,7 +2,7 @@
 // live scene; without one they keep their own state only.
 #include <cmath>
 
-#include "platform/anim/LiveAnimComponents.h"
+#include "platform/core/LiveList.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionLayers.h"

@@ -6,7 +6,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/ClipAnimation.h"
-#include "platform/anim/LiveAnimComponents.h"
+#include "platform/core/LiveList.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/replay/ReplayTracked.h"

@@ -1,6 +1,6 @@
 #include "platform/replay/ReplayTracked.h"
 
-#include "platform/anim/LiveAnimComponents.h"
+#include "platform/core/LiveList.h"
 
 namespace kb {
 

@@ -1,6 +1,7 @@
 #pragma once
-// The animation components attached to live scenes, in attach order, so the animation step does
-// not walk the whole scene tree each frame.
+// The components of one kind attached to live scenes, in attach order, so a system's step (the
+// animators, clip animations, particles, rigid bodies, replay tracks) does not walk the whole
+// scene tree each frame.
 #include <algorithm>
 #include <vector>
 
