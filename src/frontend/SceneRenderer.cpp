@@ -632,7 +632,7 @@ SceneRenderer::CellSplit SceneRenderer::splitCells(const Instance& in, const Sha
       lo = glm::min(lo, u);
       hi = glm::max(hi, u);
     }
-    auto cell = [n](float u) { return std::clamp(static_cast<int>(std::floor((u + 0.5f) * static_cast<float>(n))), 0, n - 1); };
+    auto cell = [](float u) { return std::clamp(static_cast<int>(std::floor((u + 0.5f) * static_cast<float>(n))), 0, n - 1); };
     if (hi.x < -0.5f || lo.x > 0.5f || hi.z < -0.5f || lo.z > 0.5f) continue;
     for (int x = cell(lo.x); x <= cell(hi.x); ++x)
       for (int z = cell(lo.z); z <= cell(hi.z); ++z) shadowed[static_cast<std::size_t>(x * n + z)] = 1;
