@@ -69,6 +69,18 @@ void BoutProfile(benchmark::State& state) {
 }
 BENCHMARK(BoutProfile)->Arg(32)->Arg(200)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
+// The same over eighty seconds of play, as BoutFrame's timed frames run them: at least one decided
+// bout with the replays its end asks for and the reload of the next (bench/profile.sh with
+// PROFILE_FRAMES=cycle).
+void BoutCycleProfile(benchmark::State& state) {
+  kb::Random::seed(1);
+  kb::soak::BoutDriver bout("Match1", static_cast<int>(state.range(0)));
+  bout.run(10.0);
+  for (auto _ : state) profiledFrame(bout);
+  state.counters["bouts_decided"] = bout.boutsDecided();
+}
+BENCHMARK(BoutCycleProfile)->Arg(32)->Arg(200)->Arg(1000)->Iterations(4800)->Unit(benchmark::kMicrosecond);
+
 // The slowest frames of whole bouts, as a player meets them: a fresh engine loads Match1 (as
 // shipped, 32 spectators) the way the ring walk does, then every frame is timed on the thread's
 // CPU clock (steady on a busy machine, where wall time counts other programs' turns) through

@@ -5,7 +5,14 @@
 # within a fraction of a percent whatever else the machine runs, unlike wall times.
 #
 #   bench/profile.sh [BUILD_DIR] [SPECTATORS...]     (default: build 32 200 1000)
+#
+# PROFILE_FRAMES=cycle counts 4800 frames instead (BoutCycleProfile: eighty seconds, a decided
+# bout with its replays and the reload after it, the mix BoutFrame's timed frames hold).
 set -eu
+case "${PROFILE_FRAMES:-}" in
+  cycle) profile=BoutCycleProfile frames=4800 ;;
+  *) profile=BoutProfile frames=600 ;;
+esac
 build=${1:-build}
 [ $# -gt 0 ] && shift
 sizes=${*:-32 200 1000}
@@ -16,12 +23,11 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 for n in $sizes; do
   valgrind --tool=callgrind --callgrind-out-file="$out/cg.$n" --toggle-collect='*profiledFrame*' \
-    "$bench" --benchmark_filter="^BoutProfile/$n/" >/dev/null 2>&1
+    "$bench" --benchmark_filter="^$profile/$n/" >/dev/null 2>&1
   callgrind_annotate --inclusive=yes --threshold=100 "$out/cg.$n" >"$out/inc.$n" 2>/dev/null
-  python3 - "$out/inc.$n" "$n" <<'EOF'
+  python3 - "$out/inc.$n" "$n" "$frames" <<'EOF'
 import re, sys
-path, n = sys.argv[1], sys.argv[2]
-frames = 600
+path, n, frames = sys.argv[1], sys.argv[2], int(sys.argv[3])
 parts = [  # (label, functions whose inclusive counts add up to it)
     ("whole frame", ["profiledFrame("]),
     ("physics step (Bullet, triggers)", ["kb::PhysicsSystem::fixedStep("]),

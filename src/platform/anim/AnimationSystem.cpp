@@ -57,10 +57,17 @@ void AnimationSystem::animateProps(float step) {
   const Vec3 eyeAt = eye ? eye->transform().position() : Vec3(0.0f);
   ++frames_;
   std::uint64_t turn = frames_;
-  props_ = LiveList<ClipAnimation>::all();  // a copy, kept for its storage
-  for (ClipAnimation* c : props_) {
-    if (!runs(c, scene)) continue;
-    ClipPlayback& p = c->playback();
+  // The props that run, worked out again only when one may have stopped or started running: a
+  // clip animation came or went, or some object died, showed, hid or changed scenes.
+  const Stamp now{LiveList<ClipAnimation>::changes(), Object::deaths(), GameObject::activityChanges(), &scene};
+  if (now != propsAt_) {
+    propsAt_ = now;
+    props_.clear();
+    for (ClipAnimation* c : LiveList<ClipAnimation>::all())
+      if (runs(c, scene)) props_.push_back({c, &c->playback()});
+  }
+  for (const auto& [c, pp] : props_) {
+    ClipPlayback& p = *pp;
     ++turn;  // staggers the props' turns
     if (!eye) {
       p.every = 1;

@@ -16,7 +16,9 @@
 namespace kb {
 
 class ClipAnimation;
+class ClipPlayback;
 class Engine;
+class Scene;
 
 class AnimationSystem : public EngineSystem {
  public:
@@ -37,7 +39,17 @@ class AnimationSystem : public EngineSystem {
   Engine& engine_;
   Handle<GameObject> eye_;  // the scene's camera
   std::uint64_t frames_ = 0;
-  std::vector<ClipAnimation*> props_;  // this frame's props
+  struct Stamp {
+    std::uint64_t props = 0, deaths = 0, activity = 0;
+    const Scene* scene = nullptr;
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Prop {
+    ClipAnimation* anim;
+    ClipPlayback* playback;
+  };
+  std::vector<Prop> props_;  // the props that run, in attach order, as of propsAt_
+  Stamp propsAt_;
 };
 
 }  // namespace kb

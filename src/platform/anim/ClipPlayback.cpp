@@ -35,7 +35,6 @@ void ClipPlayback::bind(ClipAnimation& anim, const Catalogue& catalogue) {
         if (seen.insert(t.bone).second) names.push_back(t.bone);
   }
   bones_.bind(anim.gameObject(), names, nullptr);
-  last_ = bones_.rest();
 }
 
 void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogue, bool pose) {
@@ -46,8 +45,9 @@ void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogu
   if (anim.current().empty()) return;
   if (!bones_.bound()) bind(anim, catalogue);
   if (anim.fadeStarted_) {
+    // Faded from the pose last written, which the bones hold (only this playback moves them).
     anim.fadeStarted_ = false;
-    from_ = last_;
+    from_ = bones_.current();
   }
   float& time = anim.advance(dt);
   if (!clip_ || (anim.revision() != revision_ && anim.current() != clipName_)) {
@@ -61,10 +61,8 @@ void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogu
   const bool once = anim.wrapMode == WrapMode::Once;
   const float t = time;
   if (pose || (once && t >= clip->length)) {  // a clip played once ends on its last pose
-    bones_.sample(*baked_, clipTime(*clip, t, !once), work_);
-    if (anim.fadeWeight() < 1.0f) blendPoseNlerp(from_, work_, anim.fadeWeight());
-    bones_.apply(work_);
-    std::swap(last_, work_);
+    const float w = anim.fadeWeight();
+    bones_.pose(*baked_, clipTime(*clip, t, !once), w < 1.0f ? &from_ : nullptr, w);
   }
   if (once && t >= clip->length) {
     // Played once to its end: it stops where it ended, and a new play starts from the top.

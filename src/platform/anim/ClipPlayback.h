@@ -36,9 +36,7 @@ class ClipPlayback {
   std::shared_ptr<const Clip> clip_;
   std::shared_ptr<const BakedClip> baked_;
   std::uint32_t revision_ = 0;  // of the animation when the clip was last looked up
-  Pose from_;
-  Pose last_;
-  Pose work_;
+  Pose from_;  // where a cross-fade began
 };
 
 }  // namespace kb

@@ -46,27 +46,49 @@ void PoseBinding::bind(GameObject& root, const std::vector<std::string>& names, 
     rest_.push_back(rest);
   }
   bound_ = true;
+  transforms_.clear();
+  transformsAt_ = ~std::uint64_t{0};
 }
 
-const std::vector<int>& PoseBinding::tracksOf(const Clip& clip) {
+void PoseBinding::findTransforms() {
+  transformsAt_ = Object::deaths();
+  transforms_.resize(objects_.size());
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    transforms_[i] = o ? &o->transform() : nullptr;
+  }
+}
+
+const PoseBinding::Tracks& PoseBinding::tracksOf(const Clip& clip) {
   if (&clip == last_.clip) return *last_.tracks;
   auto it = trackBones_.find(&clip);
   if (it == trackBones_.end()) {
-    std::vector<int> idx;
+    Tracks idx;
+    idx.trackOf.assign(names_.size(), -1);
     for (const auto& t : clip.tracks) {
       auto n = std::find(names_.begin(), names_.end(), t.bone);
-      idx.push_back(n == names_.end() ? -1 : static_cast<int>(n - names_.begin()));
+      const int bone = n == names_.end() ? -1 : static_cast<int>(n - names_.begin());
+      if (bone >= 0) {
+        int& track = idx.trackOf[static_cast<std::size_t>(bone)];
+        if (track >= 0) idx.oneEach = false;
+        else track = static_cast<int>(idx.boneOf.size());
+      }
+      idx.boneOf.push_back(bone);
     }
     it = trackBones_.emplace(&clip, std::move(idx)).first;
   }
   last_.clip = &clip;
   last_.tracks = &it->second;
-  return it->second;
+  const Tracks& tracks = it->second;
+  last_.inline_ = tracks.oneEach && tracks.trackOf.size() <= LastTracks::kInline && tracks.boneOf.size() <= 127;
+  if (last_.inline_)
+    for (std::size_t i = 0; i < tracks.trackOf.size(); ++i) last_.trackOf[i] = static_cast<std::int8_t>(tracks.trackOf[i]);
+  return tracks;
 }
 
 void PoseBinding::sample(const Clip& clip, float t, Pose& out) {
   out = rest_;
-  const auto& idx = tracksOf(clip);
+  const auto& idx = tracksOf(clip).boneOf;
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
     if (idx[i] < 0) continue;
     const BoneTrack& track = clip.tracks[i];
@@ -79,7 +101,7 @@ void PoseBinding::sample(const Clip& clip, float t, Pose& out) {
 void PoseBinding::sample(const BakedClip& baked, float t, Pose& out) {
   out = rest_;
   const Clip& clip = baked.clip();
-  const auto& idx = tracksOf(clip);
+  const auto& idx = tracksOf(clip).boneOf;
   const BakedClip::At at = baked.at(t);  // the same two samples for every track
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
     if (idx[i] < 0) continue;
@@ -95,6 +117,43 @@ void PoseBinding::apply(const Pose& pose) const {
     if (GameObject* o = objects_[i].get()) {
       o->transform().localPosition = pose[i].position;
       o->transform().localRotation = pose[i].rotation;
+    }
+  }
+}
+
+void PoseBinding::pose(const BakedClip& baked, float t, const Pose* from, float w, Pose* out) {
+  if (&baked.clip() != last_.clip || !last_.inline_) tracksOf(baked.clip());
+  const bool fade = from && w < 1.0f;
+  if (!last_.inline_) {
+    sample(baked, t, scratch_);
+    if (fade) blendPoseNlerp(*from, scratch_, w);
+    apply(scratch_);
+    if (out) *out = scratch_;
+    return;
+  }
+  if (transformsAt_ != Object::deaths()) findTransforms();
+  w = std::max(0.0f, w);
+  const BakedClip::At at = baked.at(t);
+  const std::size_t n = rest_.size();
+  const std::size_t blended = fade ? std::min(from->size(), n) : 0;
+  if (out) out->resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    BonePose p = rest_[i];
+    if (const int k = last_.trackOf[i]; k >= 0) {
+      const auto track = static_cast<std::size_t>(k);
+      if (baked.hasRotation(track)) p.rotation = glm::normalize(p.rotation * baked.rotation(track, at));
+      if (baked.hasPosition(track)) p.position += baked.position(track, at);
+    }
+    if (i < blended) {  // as blendPoseNlerp
+      const BonePose& f = (*from)[i];
+      p.position = glm::mix(f.position, p.position, w);
+      const Quat b = glm::dot(f.rotation, p.rotation) < 0.0f ? -p.rotation : p.rotation;
+      p.rotation = glm::normalize(f.rotation * (1.0f - w) + b * w);
+    }
+    if (out) (*out)[i] = p;
+    if (Transform* at = transforms_[i]) {
+      at->localPosition = p.position;
+      at->localRotation = p.rotation;
     }
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The bones one animated object drives, their rest pose, and clip sampling and blending onto them.
+#include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +41,10 @@ class PoseBinding {
   void sample(const BakedClip& baked, float t, Pose& out);
   // Writes a pose onto the bone objects (bones destroyed meanwhile are skipped).
   void apply(const Pose& pose) const;
+  // sample(baked, t), then blendPoseNlerp(*from, pose, w) when `from` is given, then apply(), in
+  // one pass over the bones with no pose copied in between (a crowd of a thousand is posed so a
+  // few hundred times a frame); `out`, when given, receives the pose too. The same values.
+  void pose(const BakedClip& baked, float t, const Pose* from, float w, Pose* out = nullptr);
   // Reads the bones' local transforms as they are now.
   Pose current() const;
   // The object bound to a bone name; nullptr when it is missing or gone.
@@ -47,24 +53,43 @@ class PoseBinding {
   GameObject* objectAt(std::size_t i) const { return i < objects_.size() ? objects_[i].get() : nullptr; }
 
  private:
-  const std::vector<int>& tracksOf(const Clip& clip);
+  // Per clip: the bone each track moves (-1: none bound), and the track moving each bone (-1:
+  // none; oneEach is false when some bone has several, which pose() leaves to sample()).
+  struct Tracks {
+    std::vector<int> boneOf;
+    std::vector<int> trackOf;
+    bool oneEach = true;
+  };
+  const Tracks& tracksOf(const Clip& clip);
+  void findTransforms();
 
   bool bound_ = false;
   std::vector<std::string> names_;
   std::vector<Handle<GameObject>> objects_;
   Pose rest_;
   std::vector<std::string> missing_;
-  std::map<const Clip*, std::vector<int>> trackBones_;  // per clip: bone index of each track
+  std::map<const Clip*, Tracks> trackBones_;
+  Pose scratch_;  // pose()'s, for a clip with several tracks on one bone
+  // pose()'s bone transforms (nullptr: missing or gone), found again only when some object has
+  // died since: a thousand spectators' bones are not each asked whether they live every frame.
+  std::vector<Transform*> transforms_;
+  std::uint64_t transformsAt_ = ~std::uint64_t{0};  // Object::deaths() when found
   // The last clip asked for (a prop plays one clip for seconds at a time); a copy of the binding
   // starts without it, since it points into this binding's own table.
   struct LastTracks {
+    static constexpr std::size_t kInline = 8;
     const Clip* clip = nullptr;
-    const std::vector<int>* tracks = nullptr;
+    const Tracks* tracks = nullptr;
+    // The track of each bone, kept here too for up to kInline bones, one track each (a spectator's
+    // five), so pose() reads no table of its own.
+    bool inline_ = false;
+    std::array<std::int8_t, kInline> trackOf{};
     LastTracks() = default;
     LastTracks(const LastTracks&) noexcept {}
     LastTracks& operator=(const LastTracks&) noexcept {
       clip = nullptr;
       tracks = nullptr;
+      inline_ = false;
       return *this;
     }
   } last_;

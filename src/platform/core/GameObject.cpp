@@ -121,6 +121,7 @@ void GameObject::refreshActive(bool parentActive) {
       *this, parentActive, changed, [](GameObject& o) { return o.activeInHierarchy_; },
       [](GameObject& o, bool v) { o.activeInHierarchy_ = v; });
   if (changed.empty()) return;
+  ++activityChanges_;
   const bool live = scene_ && scene_->live();
   std::vector<Handle<GameObject>> handles(changed.begin(), changed.end());
   for (auto& h : handles) {
@@ -177,6 +178,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
 }
 
 void GameObject::enterScene(Scene* scene) {
+  if (scene_ != scene) ++activityChanges_;
   scene_ = scene;
   if (scene && scene->live())
     for (auto& c : components_) c->attached();

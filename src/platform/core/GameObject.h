@@ -30,6 +30,10 @@ class GameObject : public Object {
   // Showing an object for the first time runs the creation call of its behaviours.
   void setActive(bool active);
 
+  // Counts the changes of any object's activeInHierarchy() or scene(), so a system can keep what
+  // it worked out from them until one happens.
+  static std::uint64_t activityChanges() { return activityChanges_; }
+
   Scene* scene() const { return scene_; }
   // A template (named resource or prefab) is never updated; copies of it are.
   bool isTemplate() const { return scene_ == nullptr; }
@@ -117,6 +121,7 @@ class GameObject : public Object {
   bool destroyRequested_ = false;
   bool destroyed_ = false;
   Scene* scene_ = nullptr;
+  static inline std::uint64_t activityChanges_ = 0;
   bool isSceneRoot_ = false;
   std::string templateName_;
   GameObject* parent_ = nullptr;

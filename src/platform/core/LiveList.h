@@ -3,6 +3,7 @@
 // animators, clip animations, particles, rigid bodies, replay tracks) does not walk the whole
 // scene tree each frame.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace kb {
@@ -17,12 +18,19 @@ class LiveList {
   }
   static void add(T* c) {
     auto& v = all();
-    if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+    if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c), ++changes_;
   }
   static void remove(T* c) {
     auto& v = all();
-    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    const auto end = std::remove(v.begin(), v.end(), c);
+    if (end != v.end()) v.erase(end, v.end()), ++changes_;
   }
+  // Counts additions and removals, so a system can keep what it worked out from the list until
+  // the list changes.
+  static std::uint64_t changes() { return changes_; }
+
+ private:
+  static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace kb

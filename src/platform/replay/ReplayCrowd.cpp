@@ -168,6 +168,25 @@ PoseBinding ReplayCrowd::takeBinding(std::size_t index) {
   return std::exchange(bindings_[index], PoseBinding{});
 }
 
+void ReplayCrowd::poseBones(const ReplayClipTrack& track, const ReplayClipSegment& seg, const ReplayClipSegment* before,
+                            double dt, PoseBinding& bones, Pose& out) {
+  const BakedClip* clip = seg.clip == ReplayClipSegment::kNone ? nullptr : baked(seg.clip);
+  if (!clip) {
+    sample(track, seg, before, dt, bones, out);
+    bones.apply(out);
+    return;
+  }
+  const float t = clipTime(clip->clip(), seg.clipTime + static_cast<float>(dt), !seg.once);
+  const float left = seg.fadeLeft - static_cast<float>(dt);
+  const BakedClip* from = seg.fadeTotal <= 0.0f || left <= 0.0f || !before ? nullptr : baked(before->clip);
+  if (from) {
+    // Faded from where the clip before stood when this one began.
+    const float fromTime = before->clipTime + (seg.start - before->start);
+    bones.sample(*from, clipTime(from->clip(), fromTime, !before->once), from_);
+  }
+  bones.pose(*clip, t, from ? &from_ : nullptr, from ? 1.0f - left / seg.fadeTotal : 1.0f, &out);
+}
+
 void ReplayCrowd::sample(const ReplayClipTrack& track, const ReplayClipSegment& seg, const ReplayClipSegment* before,
                          double dt, PoseBinding& bones, Pose& out) {
   if (seg.clip == ReplayClipSegment::kNone) {
@@ -206,8 +225,7 @@ bool ReplayCrowd::pose(const ReplayClipTrack& track, std::size_t index, double a
   if (bonesToo || !posed) {
     bool fresh = false;
     PoseBinding& bones = binding(track, index, ghost, fresh);
-    sample(track, seg, i ? &segs[i - 1] : nullptr, std::max(0.0, at - static_cast<double>(seg.start)), bones, work_);
-    bones.apply(work_);
+    poseBones(track, seg, i ? &segs[i - 1] : nullptr, std::max(0.0, at - static_cast<double>(seg.start)), bones, work_);
     // The ghost has no parent: the prop's own placement ("." first) is put on its seat's.
     root.localPosition = track.seatPosition + track.seatRotation * work_[0].position;
     root.localRotation = track.seatRotation * work_[0].rotation;

@@ -94,6 +94,9 @@ class ReplayCrowd {
   std::uint16_t nameIndex(const std::string& clip);
   const BakedClip* baked(std::uint16_t clip);
   PoseBinding& binding(const ReplayClipTrack& track, std::size_t index, GameObject& ghost, bool& fresh);
+  // The same, written onto the ghost's bones as well.
+  void poseBones(const ReplayClipTrack& track, const ReplayClipSegment& seg, const ReplayClipSegment* before, double dt,
+                 PoseBinding& bones, Pose& out);
   // The pose a segment shows `dt` seconds after it began.
   void sample(const ReplayClipTrack& track, const ReplayClipSegment& seg, const ReplayClipSegment* before, double dt,
               PoseBinding& bones, Pose& out);

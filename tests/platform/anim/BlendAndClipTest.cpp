@@ -128,6 +128,20 @@ TEST_F(BlendTest, HiddenPropsAndSwitchedOffObjectsDoNotAdvance) {
   root->setActive(true);
   engine->step(30);
   EXPECT_NEAR(c->time("swing"), 0.5f, 1e-4f);
+  root->setActive(false);  // hidden again while it plays
+  engine->step(30);
+  EXPECT_NEAR(c->time("swing"), 0.5f, 1e-4f);
+}
+
+TEST_F(BlendTest, PropWhoseBoneIsDestroyedPosesTheRest) {
+  auto* c = root->addComponent<ClipAnimation>();
+  c->clips = {"swing"};
+  c->play("swing");
+  engine->step(30);
+  EXPECT_NEAR(yawOf(arm), 20.0f, 0.5f);
+  engine->engine().destroy(*arm);
+  engine->step(30);  // the arm is gone: nothing is written where it was
+  EXPECT_NEAR(root->transform().localPosition.y, 1.0f, 0.02f);
 }
 
 }  // namespace
