@@ -10,8 +10,8 @@
 namespace kb {
 
 float& ClipAnimation::timeOf(const std::string& clip) {
-  for (auto& [name, t] : times_)
-    if (name == clip) return t;
+  for (std::size_t i = 0; i < times_.size(); ++i)
+    if (times_[i].first == clip) return slot(i);
   times_.emplace_back(clip, 0.0f);
   return times_.back().second;
 }
@@ -20,12 +20,16 @@ float& ClipAnimation::timeOf(const std::string& clip) {
 // set by name, which currentTime() notices when the name's length changes).
 float& ClipAnimation::findCurrentTime() {
   slotRevision_ = revision_;
-  if (currentSlot_ >= times_.size() || times_[currentSlot_].first != current_) {
-    timeOf(current_);
-    for (std::size_t i = 0; i < times_.size(); ++i)
-      if (times_[i].first == current_) currentSlot_ = i;
+  std::size_t i = 0;
+  while (i < times_.size() && times_[i].first != current_) ++i;
+  if (i == times_.size()) times_.emplace_back(current_, 0.0f);
+  if (i != liveSlot_) {
+    if (liveSlot_ < times_.size()) times_[liveSlot_].second = liveTime_;
+    liveSlot_ = i;
+    liveTime_ = times_[i].second;
   }
-  return times_[currentSlot_].second;
+  liveNameSize_ = current_.size();
+  return liveTime_;
 }
 
 void ClipAnimation::play(const std::string& clip) {
@@ -52,8 +56,8 @@ void ClipAnimation::stop() {
 bool ClipAnimation::isPlaying(const std::string& clip) const { return !current_.empty() && current_ == clip; }
 
 float ClipAnimation::time(const std::string& clip) const {
-  for (const auto& [name, t] : times_)
-    if (name == clip) return t;
+  for (std::size_t i = 0; i < times_.size(); ++i)
+    if (times_[i].first == clip) return i == liveSlot_ ? liveTime_ : times_[i].second;
   return 0.0f;
 }
 

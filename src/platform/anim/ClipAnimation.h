@@ -67,10 +67,11 @@ class ClipAnimation : public Component {
     if (fadeLeft_ <= 0.0f) fadeTotal_ = 0.0f;
     return t;
   }
-  // The playing clip's time (its slot is found again only when what plays changed).
+  // The playing clip's time (its slot is found again only when what plays changed). It is kept
+  // in the component itself rather than in the list of times, which a thousand spectators would
+  // each reach into every frame.
   float& currentTime() {
-    if (slotRevision_ == revision_ && currentSlot_ < times_.size() && times_[currentSlot_].first.size() == current_.size())
-      return times_[currentSlot_].second;
+    if (slotRevision_ == revision_ && liveSlot_ < times_.size() && liveNameSize_ == current_.size()) return liveTime_;
     return findCurrentTime();
   }
   void attached() override;
@@ -81,13 +82,17 @@ class ClipAnimation : public Component {
 
  private:
   float& timeOf(const std::string& clip);
+  float& slot(std::size_t i) { return i == liveSlot_ ? liveTime_ : times_[i].second; }
   ClipPlayback& makePlayback();
   float& findCurrentTime();
 
   std::string current_;
-  // Each clip's time; a handful of clips, so a short list, searched by name.
+  // Each clip's time; a handful of clips, so a short list, searched by name. The time of entry
+  // liveSlot_ (the playing clip's, checked before use) is liveTime_, not the one in the list.
   std::vector<std::pair<std::string, float>> times_;
-  std::size_t currentSlot_ = 0;  // times_ index of current_, checked before use
+  std::size_t liveSlot_ = ~std::size_t{0};
+  float liveTime_ = 0.0f;
+  std::size_t liveNameSize_ = 0;  // of times_[liveSlot_]'s name, to notice "current" set by name
   std::uint32_t revision_ = 0;
   std::uint32_t slotRevision_ = ~0u;  // revision_ when currentSlot_ was found
   float fadeLeft_ = 0.0f;

@@ -46,16 +46,16 @@ void PoseBinding::bind(GameObject& root, const std::vector<std::string>& names, 
     rest_.push_back(rest);
   }
   bound_ = true;
-  transforms_.clear();
+  bones_.clear();
   transformsAt_ = ~std::uint64_t{0};
 }
 
 void PoseBinding::findTransforms() {
   transformsAt_ = Object::deaths();
-  transforms_.resize(objects_.size());
+  bones_.resize(objects_.size());
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     GameObject* o = objects_[i].get();
-    transforms_[i] = o ? &o->transform() : nullptr;
+    bones_[i] = Bone{rest_[i], o ? &o->transform() : nullptr};
   }
 }
 
@@ -134,11 +134,12 @@ void PoseBinding::pose(const BakedClip& baked, float t, const Pose* from, float 
   if (transformsAt_ != Object::deaths()) findTransforms();
   w = std::max(0.0f, w);
   const BakedClip::At at = baked.at(t);
-  const std::size_t n = rest_.size();
+  const std::size_t n = bones_.size();
   const std::size_t blended = fade ? std::min(from->size(), n) : 0;
   if (out) out->resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    BonePose p = rest_[i];
+    const Bone& bone = bones_[i];
+    BonePose p = bone.rest;
     if (const int k = last_.trackOf[i]; k >= 0) {
       const auto track = static_cast<std::size_t>(k);
       if (baked.hasRotation(track)) p.rotation = glm::normalize(p.rotation * baked.rotation(track, at));
@@ -151,7 +152,7 @@ void PoseBinding::pose(const BakedClip& baked, float t, const Pose* from, float 
       p.rotation = glm::normalize(f.rotation * (1.0f - w) + b * w);
     }
     if (out) (*out)[i] = p;
-    if (Transform* at = transforms_[i]) {
+    if (Transform* at = bone.transform) {
       at->localPosition = p.position;
       at->localRotation = p.rotation;
     }

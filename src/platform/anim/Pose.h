@@ -32,7 +32,9 @@ class PoseBinding {
   const std::vector<std::string>& names() const { return names_; }
   // Replaces the rest pose (one per bound name, in order), for a copy whose transforms are not at rest.
   void setRest(const Pose& rest) {
-    if (rest.size() == rest_.size()) rest_ = rest;
+    if (rest.size() != rest_.size()) return;
+    rest_ = rest;
+    transformsAt_ = ~std::uint64_t{0};
   }
 
   // The pose of `clip` at clip time `t`: bones it has no track for stay at rest.
@@ -70,9 +72,14 @@ class PoseBinding {
   std::vector<std::string> missing_;
   std::map<const Clip*, Tracks> trackBones_;
   Pose scratch_;  // pose()'s, for a clip with several tracks on one bone
-  // pose()'s bone transforms (nullptr: missing or gone), found again only when some object has
-  // died since: a thousand spectators' bones are not each asked whether they live every frame.
-  std::vector<Transform*> transforms_;
+  // pose()'s bones: the rest pose and the transform (nullptr: missing or gone) side by side, the
+  // transforms found again only when some object has died since: a thousand spectators' bones are
+  // not each asked whether they live every frame.
+  struct Bone {
+    BonePose rest;
+    Transform* transform;
+  };
+  std::vector<Bone> bones_;
   std::uint64_t transformsAt_ = ~std::uint64_t{0};  // Object::deaths() when found
   // The last clip asked for (a prop plays one clip for seconds at a time); a copy of the binding
   // starts without it, since it points into this binding's own table.

@@ -114,6 +114,7 @@ TEST_F(BlendTest, ClipCrossFadeStopsTheOthersAndBlends) {
   engine->step(9);  // halfway through the fade
   EXPECT_NEAR(yawOf(arm), 45.0f, 2.0f);
   EXPECT_NEAR(c->time("turned"), 0.25f + 9.0f / 60.0f, 1e-4f);
+  EXPECT_NEAR(c->time("still"), 5.0f / 60.0f, 1e-4f) << "the clip faded from keeps its time";
   engine->step(10);
   EXPECT_NEAR(yawOf(arm), 90.0f, 0.01f);
 }
