@@ -1,6 +1,7 @@
 #include "frontend/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
@@ -305,6 +306,7 @@ void SceneRenderer::render(const Scene& scene, int width, int height, bool trigg
   walkScene(scene, replay);
   if (!beginView(width, height)) return;
   gatherShapes();
+  findCover(width, height);
   const FrameLights lights = lightsOf();
   const ShapeBatches batches = uploadShapes(lights.reach);
   drawLitShapes(batches, lights, false);
@@ -406,6 +408,11 @@ SceneRenderer::ShapeBatches SceneRenderer::uploadShapes(const ShadowReach& reach
                                                 [&](const Instance& in) { return reach.reaches(in.bounds(k)); });
     unshadowed_[k].assign(shadowed, opaque_[k].end());
     opaque_[k].erase(shadowed, opaque_[k].end());
+    // What lies under the canvas goes last in its list, to be drawn around the canvas's cover.
+    for (auto [list, batch] : {std::pair{&opaque_[k], &b.opaque}, std::pair{&unshadowed_[k], &b.unshadowed}}) {
+      const auto under = std::stable_partition(list->begin(), list->end(), [&](const Instance& in) { return !belowCover(in, k); });
+      batch->below[k] = static_cast<std::size_t>(list->end() - under);
+    }
     append(b.opaque, k);
     append(b.unshadowed, k);
     append(b.patterned, k);
@@ -461,9 +468,59 @@ bool SceneRenderer::Batch::empty() const {
 // One instanced draw per mesh slot. Round shapes (fighters, crowd) come before boxes (floors,
 // ring), so floors lose what is covered.
 void SceneRenderer::drawBatch(const GlProgram& program, const Batch& batch) {
-  for (int k : {1, 2, 3, 4, 0})
-    if (!batch.lists[k].empty())
-      drawSlot(program, meshes_[k], k, batch.first[k], batch.lists[k].size(), meshes_[k].count, 0);
+  for (int k : {1, 2, 3, 4, 0}) {
+    const std::size_t all = batch.lists[k].size(), below = batch.below[k], above = all - below;
+    if (above > 0) drawSlot(program, meshes_[k], k, batch.first[k], above, meshes_[k].count, 0);
+    if (below > 0)
+      aroundCover([&] { drawSlot(program, meshes_[k], k, batch.first[k] + above, below, meshes_[k].count, 0); });
+  }
+}
+
+// The canvas (the largest level patterned box, seen from above) covers a patch of the screen
+// whatever stands on it; the apron and the floor below it would only fail the depth test there.
+void SceneRenderer::findCover(int width, int height) {
+  cover_ = Cover{};
+  viewWidth_ = width;
+  viewHeight_ = height;
+  const Instance* canvas = nullptr;
+  float best = 0.0f;
+  for (const Instance& in : patterned_[0]) {
+    if (std::fabs(glm::normalize(Vec3(in.frame[1])).y) < 0.999f) continue;
+    const float area = glm::length(Vec3(in.frame[0]) * in.size.x) * glm::length(Vec3(in.frame[2]) * in.size.z);
+    if (area > best) {
+      best = area;
+      canvas = &in;
+    }
+  }
+  if (!canvas) return;
+  const Vec3 h(canvas->size * 0.5f);
+  // The top face, whichever way up the box was placed.
+  const float up = canvas->frame[1].y > 0.0f ? 1.0f : -1.0f;
+  std::array<Vec3, 4> corners;
+  const Vec2 at[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (std::size_t i = 0; i < 4; ++i)
+    corners[i] = Vec3(canvas->frame * Vec4(at[i].x * h.x, up * h.y, at[i].y * h.z, 1.0f));
+  cover_.top = corners[0].y;
+  if (view_.eye.y <= cover_.top + 0.01f) return;
+  cover_.pixels = coveredPixels(cullViewProj_, corners, width, height);
+}
+
+bool SceneRenderer::belowCover(const Instance& in, int slot) const {
+  return !cover_.pixels.empty() && in.bounds(slot).hi.y < cover_.top - 0.001f;
+}
+
+template <class Draw>
+void SceneRenderer::aroundCover(Draw draw) {
+  const PixelRect& c = cover_.pixels;
+  const int w = viewWidth_, h = viewHeight_;
+  const PixelRect bands[] = {{0, 0, w, c.y0}, {0, c.y1, w, h}, {0, c.y0, c.x0, c.y1}, {c.x1, c.y0, w, c.y1}};
+  glEnable(GL_SCISSOR_TEST);
+  for (const PixelRect& b : bands)
+    if (!b.empty()) {
+      glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+      draw();
+    }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 // `instances` instances from `first` of the slot's kind drawn from `mesh`, `count` of its indices

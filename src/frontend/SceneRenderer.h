@@ -14,6 +14,7 @@
 #include "frontend/SkinnedRenderer.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Math.h"
+#include "platform/render/ScreenCover.h"
 #include "platform/render/ShadowReach.h"
 
 namespace kb {
@@ -89,6 +90,8 @@ class SceneRenderer {
   struct Batch {
     const std::vector<Instance>* lists;
     std::size_t first[kSlots];
+    // How many of each list's instances, at its end, lie wholly below the canvas's cover.
+    std::size_t below[kSlots] = {};
     bool empty() const;
   };
   // Opaque shapes come in two batches: those the casters' shadows may fall on, and the rest,
@@ -122,6 +125,17 @@ class SceneRenderer {
   void endFrame();
 
   void drawBatch(const GlProgram& program, const Batch& batch);
+  // The pixels the canvas's top surely covers this frame, and the height of that top; shapes
+  // wholly below it are drawn around those pixels.
+  struct Cover {
+    PixelRect pixels;
+    float top = 0.0f;
+  };
+  void findCover(int width, int height);
+  bool belowCover(const Instance& in, int slot) const;
+  // Runs `draw` once for each band of the viewport around the cover, scissored to it.
+  template <class Draw>
+  void aroundCover(Draw draw);
   void drawSlot(const GlProgram& program, const Mesh& mesh, int slot, std::size_t first, std::size_t instances,
                 GLsizei count, std::size_t firstIndex);
   // The canvas's cells a shadow can reach, or the others.
@@ -183,6 +197,8 @@ class SceneRenderer {
   std::vector<Instance> opaque_[kSlots], unshadowed_[kSlots], patterned_[kSlots], transparent_[kSlots],
       casters_[kSlots];
   glm::mat4 cullViewProj_{1.0f};
+  Cover cover_;
+  int viewWidth_ = 0, viewHeight_ = 0;
   Vec3 focus_{0.0f};
   std::vector<Instance> upload_;
   SceneStats stats_;
