@@ -1,5 +1,6 @@
 #include "frontend/LitShading.h"
 
+#include <algorithm>
 #include <string>
 
 namespace kb {
@@ -101,16 +102,23 @@ vec2 wave(vec2 a) {
   vec2 u = fract(a * 0.15915494 + 0.5) * 2.0 - 1.0;
   return 4.0 * u * (1.0 - abs(u));
 }
+// A cell of the canvas that neither reaches (EMBLEM_REACH from the centre, BORDER_FROM out along
+// either axis) is drawn by a program built without that part: there it adds nothing.
 vec3 canvas(vec2 q, vec3 cloth) {
   vec2 w = wave(q * 38.0);
   vec3 c = cloth * (0.975 + 0.025 * w.x * w.y);
+#ifdef EMBLEM
   float r = length(q);
-  float ring = smoothstep(1.7, 1.74, r) * (1.0 - smoothstep(1.9, 1.94, r));
+  float ring = smoothstep(1.7, 1.74, r) * (1.0 - smoothstep(1.9, EMBLEM_REACH, r));
   c = mix(c, vec3(0.55, 0.12, 0.1), ring * 0.7);
   float disc = 1.0 - smoothstep(1.3, 1.34, r);
   c = mix(c, vec3(0.2, 0.26, 0.5), disc * 0.45);
-  float edge = smoothstep(4.75, 4.8, max(abs(q.x), abs(q.y)));
-  return mix(c, vec3(0.1, 0.16, 0.4), edge);
+#endif
+#ifdef BORDER
+  float edge = smoothstep(BORDER_FROM, 4.8, max(abs(q.x), abs(q.y)));
+  c = mix(c, vec3(0.1, 0.16, 0.4), edge);
+#endif
+  return c;
 }
 #endif
 #ifndef UNSHADOWED
@@ -168,14 +176,23 @@ const std::string& unshadowedFragment() {
   return s;
 }
 
-const std::string& unshadowedPatternFragment() {
-  static const std::string s = std::string("#define PATTERN\n#define UNSHADOWED\n") + kFragmentPart;
-  return s;
+std::string patternFragment(bool shadowed, int parts) {
+  std::string defines = "#define PATTERN\n";
+  if (!shadowed) defines += "#define UNSHADOWED\n";
+  if (parts & kCanvasEmblem) defines += "#define EMBLEM\n#define EMBLEM_REACH " + std::to_string(kEmblemReach) + "\n";
+  if (parts & kCanvasBorder) defines += "#define BORDER\n#define BORDER_FROM " + std::to_string(kBorderFrom) + "\n";
+  return defines + kFragmentPart;
 }
 
-const std::string& patternFragment() {
-  static const std::string s = std::string("#define PATTERN\n") + kFragmentPart;
-  return s;
+int canvasParts(const Vec2& lo, const Vec2& hi) {
+  // A centimetre to spare: the interpolated ground position may stray a hair past the cell.
+  constexpr float kSpare = 0.01f;
+  const Vec2 nearest = glm::clamp(Vec2(0.0f), lo, hi);
+  const Vec2 farthest = glm::max(glm::abs(lo), glm::abs(hi));
+  int parts = 0;
+  if (glm::length(nearest) < kEmblemReach + kSpare) parts |= kCanvasEmblem;
+  if (std::max(farthest.x, farthest.y) > kBorderFrom - kSpare) parts |= kCanvasBorder;
+  return parts;
 }
 
 const char* const kDepthFragment = R"(

@@ -159,8 +159,6 @@ ViewSetup viewOf(const Scene& scene, float aspect) { return viewThrough(scene.fi
 SceneRenderer::SceneRenderer()
     : shapeProgram_(kShapeVertex, litFragment()),
       unshadowedProgram_(kShapeVertex, unshadowedFragment()),
-      patternProgram_(kShapeVertex, patternFragment()),
-      unshadowedPatternProgram_(kShapeVertex, unshadowedPatternFragment()),
       depthProgram_(depthOnly(kShapeVertex), kDepthFragment),
       sparkProgram_(kSparkVertex, kSparkFragment),
       lineProgram_(kLineVertex, kLineFragment) {
@@ -637,28 +635,58 @@ void SceneRenderer::drawLitShapes(const ShapeBatches& batches, const FrameLights
 }
 
 // Patterned surfaces (the canvas): a level box is drawn in two parts, the cells a caster's shadow
-// can fall on with the program that reads the shadow map (four looks a pixel, for a soft edge:
-// the dearest thing the software renderer draws) and the rest with one that does not. The round
-// patterned shapes are all drawn in the shadowed part.
+// can fall on with programs that read the shadow map (four looks a pixel, for a soft edge: the
+// dearest thing the software renderer draws) and the rest with ones that do not; within each
+// part, the cells go by the parts of the pattern that reach them (the weave alone, the emblem,
+// the border), each with a program built for those. The box's sides and the round patterned
+// shapes are drawn with the whole pattern, in the shadowed part.
 void SceneRenderer::drawPatterned(const Batch& batch, const FrameLights& lights, bool shadowedPart) {
   if (batch.empty()) return;
-  const GlProgram& p = shadowedPart ? patternProgram_ : unshadowedPatternProgram_;
-  p.use();
-  applyLighting(p, lights);
-  if (shadowedPart)
+  auto use = [&](int parts) -> const GlProgram& {
+    const GlProgram& p = patternProgram(shadowedPart, parts);
+    p.use();
+    applyLighting(p, lights);
+    return p;
+  };
+  if (shadowedPart) {
+    const GlProgram& p = use(kCanvasWhole);
     for (int k = 1; k < kSlots; ++k)
       if (!batch.lists[k].empty()) drawSlot(p, meshes_[k], k, batch.first[k], batch.lists[k].size(), meshes_[k].count, 0);
-  for (std::size_t n = 0; n < cellSplits_.size(); ++n) {
-    const CellSplit& c = cellSplits_[n];
-    const std::size_t from = shadowedPart ? c.first : c.first + c.shadowed;
-    const std::size_t count = shadowedPart ? c.shadowed : c.count - c.shadowed;
-    if (count > 0) drawSlot(p, grid_, 0, batch.first[0] + n, 1, static_cast<GLsizei>(count), from);
+    for (std::size_t n = 0; n < cellSplits_.size(); ++n)
+      if (const CellSplit& c = cellSplits_[n]; c.sides > 0)
+        drawSlot(p, grid_, 0, batch.first[0] + n, 1, static_cast<GLsizei>(c.sides), c.first);
+  }
+  const int part = shadowedPart ? 1 : 0;
+  for (int parts = 0; parts <= kCanvasWhole; ++parts) {
+    const GlProgram* p = nullptr;
+    for (std::size_t n = 0; n < cellSplits_.size(); ++n) {
+      const CellSplit& c = cellSplits_[n];
+      if (c.runs[part][parts] == 0) continue;
+      if (!p) p = &use(parts);
+      drawSlot(*p, grid_, 0, batch.first[0] + n, 1, static_cast<GLsizei>(c.runs[part][parts]), c.runStart(part, parts));
+    }
   }
 }
 
-// Puts every patterned box's gridded indices in the grid's element buffer, one run a box: first
-// the triangles a shadow can reach (every side, and the top's cells under a caster's footprint),
-// then the rest.
+const GlProgram& SceneRenderer::patternProgram(bool shadowed, int parts) {
+  std::unique_ptr<GlProgram>& p = patternPrograms_[shadowed ? 1 : 0][parts];
+  if (!p) p = std::make_unique<GlProgram>(kShapeVertex, patternFragment(shadowed, parts));
+  return *p;
+}
+
+std::size_t SceneRenderer::CellSplit::runStart(int part, int parts) const {
+  std::size_t at = first + sides;
+  for (int q = 1; q >= 0; --q)
+    for (int k = 0; k <= kCanvasWhole; ++k) {
+      if (q == part && k == parts) return at;
+      at += runs[q][k];
+    }
+  return at;
+}
+
+// Puts every patterned box's gridded indices in the grid's element buffer, one run a box: its
+// sides, then the top's cells a shadow can reach (under a caster's footprint), then the rest,
+// each by the parts of the pattern that reach them.
 void SceneRenderer::splitCells(const std::vector<Instance>& boxes, const ShadowReach& reach) {
   cellIndices_.clear();
   cellSplits_.clear();
@@ -694,21 +722,37 @@ SceneRenderer::CellSplit SceneRenderer::splitCells(const Instance& in, const Sha
     for (int x = cell(lo.x); x <= cell(hi.x); ++x)
       for (int z = cell(lo.z); z <= cell(hi.z); ++z) shadowed[static_cast<std::size_t>(x * n + z)] = 1;
   }
+  // The parts of the pattern each cell needs, from the ground its top covers.
+  auto partsOf = [&](int x, int z) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const int cx : {x, x + 1})
+      for (const int cz : {z, z + 1}) {
+        const Vec3 unit(static_cast<float>(cx) / n - 0.5f, 0.5f, static_cast<float>(cz) / n - 0.5f);
+        const Vec3 w(in.frame * Vec4(unit * size, 1.0f));
+        lo = glm::min(lo, Vec2(w.x, w.z));
+        hi = glm::max(hi, Vec2(w.x, w.z));
+      }
+    return canvasParts(lo, hi);
+  };
   CellSplit out;
   out.first = cellIndices_.size();
   const std::size_t topFirst = unitBoxTopCell(n, 0, 0), topEnd = unitBoxTopCell(n, n - 1, n - 1) + 6;
   cellIndices_.insert(cellIndices_.end(), gridIndices_.begin(), gridIndices_.begin() + static_cast<std::ptrdiff_t>(topFirst));
   cellIndices_.insert(cellIndices_.end(), gridIndices_.begin() + static_cast<std::ptrdiff_t>(topEnd), gridIndices_.end());
+  out.sides = cellIndices_.size() - out.first;
+  std::vector<int> parts(static_cast<std::size_t>(n * n));
+  for (int x = 0; x < n; ++x)
+    for (int z = 0; z < n; ++z) parts[static_cast<std::size_t>(x * n + z)] = partsOf(x, z);
   for (int pass = 1; pass >= 0; --pass)
-    for (int x = 0; x < n; ++x)
-      for (int z = 0; z < n; ++z)
-        if (shadowed[static_cast<std::size_t>(x * n + z)] == pass) {
+    for (int want = 0; want <= kCanvasWhole; ++want)
+      for (int x = 0; x < n; ++x)
+        for (int z = 0; z < n; ++z) {
+          const auto i = static_cast<std::size_t>(x * n + z);
+          if (shadowed[i] != pass || parts[i] != want) continue;
           const auto at = gridIndices_.begin() + static_cast<std::ptrdiff_t>(unitBoxTopCell(n, x, z));
           cellIndices_.insert(cellIndices_.end(), at, at + 6);
+          out.runs[pass][want] += 6;
         }
-  const auto unshadowedCells = static_cast<std::size_t>(std::count(shadowed.begin(), shadowed.end(), 0));
-  out.count = cellIndices_.size() - out.first;
-  out.shadowed = out.count - unshadowedCells * 6;
   return out;
 }
 

@@ -5,6 +5,7 @@
 // however many shapes it has.
 #include "frontend/Gl.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -140,11 +141,16 @@ class SceneRenderer {
                 GLsizei count, std::size_t firstIndex);
   // The canvas's cells a shadow can reach, or the others.
   void drawPatterned(const Batch& batch, const FrameLights& lights, bool shadowedPart);
-  // Where each patterned box's indices start in the grid's element buffer, how many it has, and
-  // how many of them come first because a shadow can reach them.
+  // Where each patterned box's indices start in the grid's element buffer: its sides, then its
+  // top's cells in runs, those a shadow can reach first, each by the parts of the pattern they need.
   struct CellSplit {
-    std::size_t first = 0, count = 0, shadowed = 0;
+    std::size_t first = 0, sides = 0;
+    std::size_t runs[2][4] = {};  // [a shadow reaches them][parts of the pattern]: index counts
+    std::size_t runStart(int shadowed, int parts) const;
   };
+  // The patterned program for these parts of the pattern, with or without the shadow, built the
+  // first time it is needed (most scenes have no canvas).
+  const GlProgram& patternProgram(bool shadowed, int parts);
   void splitCells(const std::vector<Instance>& boxes, const ShadowReach& reach);
   CellSplit splitCells(const Instance& in, const ShadowReach& reach);
   void applyLighting(const GlProgram& program, const FrameLights& lights);
@@ -153,8 +159,8 @@ class SceneRenderer {
   bool casterBounds(Vec3& lo, Vec3& hi, ShadowReach& reach) const;
   glm::mat4 fitShadow(const Vec3& lightDir, const Vec3& lo, const Vec3& hi) const;
 
-  GlProgram shapeProgram_, unshadowedProgram_, patternProgram_, unshadowedPatternProgram_, depthProgram_, sparkProgram_,
-      lineProgram_;
+  GlProgram shapeProgram_, unshadowedProgram_, depthProgram_, sparkProgram_, lineProgram_;
+  std::unique_ptr<GlProgram> patternPrograms_[2][4];
   SkinnedRenderer skinned_;
   Mesh meshes_[kSlots];
   Mesh edges_;
