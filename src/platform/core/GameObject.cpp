@@ -167,6 +167,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
   }
   if (!self) return;  // only objects that belong to a tree can move
   parent_ = newParent;
+  ++activityChanges_;
   newParent->children_.push_back(std::move(self));
   if (keepWorldPosition) {
     transform_.setPosition(worldPos);

@@ -30,8 +30,8 @@ class GameObject : public Object {
   // Showing an object for the first time runs the creation call of its behaviours.
   void setActive(bool active);
 
-  // Counts the changes of any object's activeInHierarchy() or scene(), so a system can keep what
-  // it worked out from them until one happens.
+  // Counts the changes of any object's activeInHierarchy(), scene() or parent(), so a system can
+  // keep what it worked out from them until one happens.
   static std::uint64_t activityChanges() { return activityChanges_; }
 
   Scene* scene() const { return scene_; }

@@ -60,8 +60,8 @@ std::uint16_t ReplayCrowd::nameIndex(const std::string& clip) {
   return static_cast<std::uint16_t>(names_.size() - 1);
 }
 
-bool ReplayCrowd::record(ReplayClipTrack& track, GameObject& object, double time) {
-  ClipAnimation* anim = track.anim.get();
+bool ReplayCrowd::record(ReplayClipTrack& track, GameObject& object, ClipAnimation* anim, const GameObject* parent,
+                         bool active, double time) {
   if (!anim) return false;
   // The bones are known once the live animation has bound them (at its first step).
   if (track.skeleton == 0xFFFF) {
@@ -69,8 +69,6 @@ bool ReplayCrowd::record(ReplayClipTrack& track, GameObject& object, double time
     if (!live.bound()) return false;
     track.skeleton = skeletonOf(object, live);
   }
-  const bool active = object.activeInHierarchy();
-  const GameObject* parent = object.parent();
   const Vec3 parentLocal = parent ? parent->transform().localPosition : Vec3(0.0f);
   const Quat parentLocalRotation = parent ? parent->transform().localRotation : Quat(1.0f, 0.0f, 0.0f, 0.0f);
   if (!track.segments.empty()) {

@@ -38,10 +38,10 @@ struct ReplayClipSegment {
 // What one prop's track holds (in ReplayTrack::crowd).
 struct ReplayClipTrack {
   static constexpr std::size_t kSegments = 7;  // kept at most, oldest first
-  bool byClips = false;                    // the track is recorded by its clips
   Handle<ClipAnimation> anim;
   std::vector<ReplayClipSegment> segments;  // oldest first
   std::uint16_t skeleton = 0xFFFF;         // its bones and rest pose, in ReplayCrowd (none yet)
+  bool byClips = false;                    // the track is recorded by its clips
   std::uint32_t revision = 0;              // the clip animation's changes as of the newest segment
   Vec3 parentLocal{0.0f};                  // the parent's own placement as of the newest segment
   Quat parentLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -55,8 +55,10 @@ class ReplayCrowd {
   static bool recordsByClips(const GameObject& object);
 
   // Recording: a new segment when the prop's clip, shown flag or seat changed since the last one
-  // (true when one was added).
-  bool record(ReplayClipTrack& track, GameObject& object, double time);
+  // (true when one was added). `anim` is the track's clip animation (nullptr: gone), `parent` and
+  // `active` the object's as they are now.
+  bool record(ReplayClipTrack& track, GameObject& object, ClipAnimation* anim, const GameObject* parent, bool active,
+              double time);
   // The first record of a prop: its clip animation.
   static void start(ReplayClipTrack& track, GameObject& object);
   // Drops the segments that ended before `oldest` (the first one still in force is kept).

@@ -87,11 +87,15 @@ void ReplayRecording::clear() {
   listsStale_ = true;
   gone_.clear();
   segmentStarts_.clear();
+  clipRows_.clear();
+  rowsStale_ = true;
+  rowsAliveThrough_ = 0;
 }
 
 void ReplayRecording::refreshLists() {
   if (!listsStale_) return;
   listsStale_ = false;
+  rowsStale_ = true;
   clipTracks_.clear();
   poseTracks_.clear();
   for (std::uint32_t i = 0; i < tracks_.size(); ++i)
@@ -264,14 +268,41 @@ const ReplaySample* ReplayRecording::find(std::size_t i, std::uint32_t track) co
 }
 
 void ReplayRecording::recordClips(double time) {
-  for (std::uint32_t i : clipTracks_) {
-    ReplayTrack& t = tracks_[i];
-    if (GameObject* o = t.object.get()) {
-      if (crowd_.record(t.crowd, *o, time)) segmentStarts_.push_back({t.crowd.segments.back().start, i});
+  const std::uint64_t deaths = Object::deaths(), activity = GameObject::activityChanges();
+  if (rowsStale_ || deaths != rowsDeaths_) {
+    // Each row's object lived through rowsAliveThrough_; a track whose object is gone keeps that
+    // as its last frame, the others take this one.
+    for (const ClipRow& r : clipRows_)
+      tracks_[r.track].lastFrame = std::max(tracks_[r.track].lastFrame, rowsAliveThrough_);
+    clipRows_.clear();
+    clipRows_.reserve(clipTracks_.size());
+    for (std::uint32_t i : clipTracks_) {
+      ReplayTrack& t = tracks_[i];
+      GameObject* o = t.object.get();
+      if (!o) {
+        noteGone(i);
+        continue;
+      }
       t.lastFrame = written_;
-    } else {
-      noteGone(i);
+      clipRows_.push_back({i, o->activeInHierarchy(), t.crowd.anim.get(), o->parent()});
     }
+    rowsStale_ = false;
+    rowsDeaths_ = deaths;
+    rowsActivity_ = activity;
+  } else if (activity != rowsActivity_) {
+    rowsActivity_ = activity;
+    for (ClipRow& r : clipRows_) {
+      if (!r.anim) continue;
+      const GameObject& o = r.anim->gameObject();  // the track's object: its own clip animation
+      r.parent = o.parent();
+      r.active = o.activeInHierarchy();
+    }
+  }
+  rowsAliveThrough_ = written_;
+  for (const ClipRow& r : clipRows_) {
+    ReplayTrack& t = tracks_[r.track];
+    if (r.anim && crowd_.record(t.crowd, r.anim->gameObject(), r.anim, r.parent, r.active, time))
+      segmentStarts_.push_back({t.crowd.segments.back().start, r.track});
   }
 }
 
@@ -314,6 +345,7 @@ std::size_t ReplayRecording::bytesUsed() const {
     bytes += crowd_.bytesUsed(t.crowd);
   }
   bytes += crowd_.bytesUsed();
+  bytes += clipRows_.capacity() * sizeof(ClipRow);
   bytes += (clipTracks_.capacity() + poseTracks_.capacity() + gone_.capacity()) * sizeof(std::uint32_t) +
            segmentStarts_.size() * sizeof(SegmentStart);
   bytes += byObject_.size() * (sizeof(void*) * 2 + sizeof(std::uint32_t) + sizeof(void*)) +

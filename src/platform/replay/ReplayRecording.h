@@ -60,12 +60,12 @@ struct ReplayTrack {
   bool rigged = false;
   bool effect = false;  // marked ReplayTracked: recorded from when it shows
   bool inUse = false;
+  bool goneListed = false;  // its object is gone and the track waits to be freed
   int every = 1;  // sampled in every n-th frame
   ReplayClipTrack crowd;  // a prop recorded by its clips (crowd.byClips)
   std::vector<std::string> bonePaths;  // relative to the object
   std::vector<Handle<GameObject>> bones;
   std::uint64_t lastFrame = 0;  // sequence number of the newest frame that sampled it
-  bool goneListed = false;     // its object is gone and the track waits to be freed
 };
 
 class ReplayRecording {
@@ -131,6 +131,19 @@ class ReplayRecording {
     std::uint32_t track;
   };
   std::deque<SegmentStart> segmentStarts_;
+  // The crowd's tracks with their objects, clip animations, parents and shown flags, used as they
+  // are while no object has died and none showed, hid or moved in the tree (and no track came or
+  // went) since they were read: a thousand spectators' handles are not each asked every sample.
+  struct ClipRow {
+    std::uint32_t track;
+    bool active;
+    ClipAnimation* anim;  // nullptr: gone (the object lives)
+    const GameObject* parent;
+  };
+  std::vector<ClipRow> clipRows_;
+  bool rowsStale_ = true;
+  std::uint64_t rowsDeaths_ = 0, rowsActivity_ = 0;
+  std::uint64_t rowsAliveThrough_ = 0;  // the newest frame at which every row's object lived
 };
 
 }  // namespace kb

@@ -135,6 +135,33 @@ TEST(ReplayMatchScene, TheCrowdIsRecordedAsClipTimesAndReplayedAsItStood) {
   EXPECT_GT(compared, 2 * 400);
 }
 
+TEST(ReplayMatchScene, ASpectatorHiddenOrGoneMidBoutIsRecordedSo) {
+  auto engine = createGameEngine();
+  ASSERT_TRUE(engine->loadNow("Match1"));
+  const ReplayRecording& rec = engine->system<ReplayService>()->recording();
+  const auto spectators = engine->scene().findByPath("Arena/Crowd")->getComponentsInChildren<ClipAnimation>(false);
+  ASSERT_GE(spectators.size(), 2u);
+  GameObject* hidden = &spectators[0]->gameObject();
+  GameObject* gone = &spectators[1]->gameObject();
+  for (int i = 0; i < 120; ++i) engine->frame(kDt);
+  auto trackOf = [&](const GameObject* o) {
+    for (std::size_t i = 0; i < rec.tracks().size(); ++i)
+      if (rec.tracks()[i].object.get() == o) return i;
+    return rec.tracks().size();
+  };
+  const std::size_t hiddenTrack = trackOf(hidden), goneTrack = trackOf(gone);
+  ASSERT_LT(hiddenTrack, rec.tracks().size());
+  ASSERT_LT(goneTrack, rec.tracks().size());
+  hidden->parent()->setActive(false);  // its seat
+  for (int i = 0; i < 30; ++i) engine->frame(kDt);
+  EXPECT_FALSE(rec.tracks()[hiddenTrack].crowd.segments.back().active);
+  engine->destroy(*gone);
+  for (int i = 0; i < 60; ++i) engine->frame(kDt);
+  EXPECT_TRUE(rec.tracks()[goneTrack].crowd.byClips) << "kept while the ring holds it";
+  for (int i = 0; i < 9 * 60; ++i) engine->frame(kDt);
+  EXPECT_FALSE(rec.tracks()[goneTrack].crowd.byClips) << "freed once no frame holds it";
+}
+
 // What a playback shows, frame by frame: each recorded object's view and every object of its ghost.
 std::vector<std::string> playbackFrames(bool ghostsAhead) {
   Random::seed(1);
