@@ -227,9 +227,9 @@ bool ReplayCrowd::pose(const ReplayClipTrack& track, std::size_t index, double a
     // The ghost has no parent: the prop's own placement ("." first) is put on its seat's.
     root.localPosition = track.seatPosition + track.seatRotation * work_[0].position;
     root.localRotation = track.seatRotation * work_[0].rotation;
+    position = root.localPosition;
+    rotation = root.localRotation;
   }
-  position = root.localPosition;
-  rotation = root.localRotation;
   active = seg.active;
   return true;
 }

@@ -70,7 +70,8 @@ class ReplayCrowd {
   // Playback: poses `ghost` (an inert copy of the prop, without a parent) as the prop stood at
   // scene time `at`; false when the recording does not hold the prop then. Placement and the
   // shown flag are written to `position`, `rotation` and `active`. Without `bonesToo` (a far
-  // spectator's off turn, as live) the ghost keeps the pose it has.
+  // spectator's off turn, as live) the ghost keeps the pose it has, and `position` and `rotation`
+  // are left as the last pose wrote them.
   // `index` is the track's, which names its ghost for the playback's length.
   bool pose(const ReplayClipTrack& track, std::size_t index, double at, bool bonesToo, GameObject& ghost, Vec3& position,
             Quat& rotation, bool& active);

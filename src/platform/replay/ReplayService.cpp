@@ -266,6 +266,8 @@ std::vector<const Shape*> ReplayService::ghostShapes() const {
 }
 
 void ReplayService::endPlayback() {
+  livePlaybacks_.clear();
+  livePlaybacksAt_ = ~std::uint64_t{0};
   keepReadyGhosts();
   ghostOrigins_.clear();
   clip_.crowd().endPlayback();
@@ -338,8 +340,15 @@ void ReplayService::pose() {
 void ReplayService::posePropByClips(std::uint32_t ti, double at, ReplayObjectView& view) {
   const ReplayTrack& track = clip_.tracks()[ti];
   // A far spectator's ghost is posed on the turns its live self is (the animation's detail level).
-  ClipAnimation* live = track.crowd.anim.get();
-  const int every = live ? std::max(1, live->playback().every) : 1;
+  // The live selves' playbacks are looked up again only when some object has died since.
+  if (livePlaybacksAt_ != Object::deaths()) {
+    livePlaybacksAt_ = Object::deaths();
+    livePlaybacks_.assign(clip_.tracks().size(), nullptr);
+    for (std::size_t i = 0; i < clip_.tracks().size(); ++i)
+      if (ClipAnimation* live = clip_.tracks()[i].crowd.anim.get()) livePlaybacks_[i] = &live->playback();
+  }
+  const ClipPlayback* live = ti < livePlaybacks_.size() ? livePlaybacks_[ti] : nullptr;
+  const int every = live ? std::max(1, live->every) : 1;
   // The first pose of a playback poses every ghost, a ready one as a fresh copy.
   const bool first = engine_.time().frame == begunFrame_;
   const bool turn = first || ClipPlayback::onTurn(engine_.time().frame + ti, every);

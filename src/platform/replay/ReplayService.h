@@ -34,6 +34,7 @@
 namespace kb {
 
 class ClipAnimation;
+class ClipPlayback;
 class Engine;
 class Shape;
 
@@ -150,6 +151,8 @@ class ReplayService : public EngineSystem {
     std::uint32_t revision = 0;   // its prop's clip animation changes then
   };
   std::vector<GhostOrigin> ghostOrigins_;  // one per ghosts_ entry
+  std::vector<const ClipPlayback*> livePlaybacks_;  // by track: the live prop's, as of livePlaybacksAt_
+  std::uint64_t livePlaybacksAt_ = ~std::uint64_t{0};  // Object::deaths() then
   double nextSampleAt_ = 0.0;
   double nextScanAt_ = 0.0;
   std::size_t cursor_ = 0;
