@@ -58,8 +58,9 @@ void AnimationSystem::animateProps(float step) {
   ++frames_;
   std::uint64_t turn = frames_;
   // The props that run, worked out again only when one may have stopped or started running: a
-  // clip animation came or went, or some object died, showed, hid or changed scenes.
-  const Stamp now{LiveList<ClipAnimation>::changes(), Object::deaths(), GameObject::activityChanges(), &scene};
+  // clip animation came, went, showed or hid, or some object died or changed scenes.
+  const Stamp now{LiveList<ClipAnimation>::changes(), Object::deaths(), ClipAnimation::shownChanges(),
+                  GameObject::treeChanges(), &scene};
   if (now != propsAt_) {
     propsAt_ = now;
     props_.clear();

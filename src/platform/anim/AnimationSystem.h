@@ -40,7 +40,7 @@ class AnimationSystem : public EngineSystem {
   Handle<GameObject> eye_;  // the scene's camera
   std::uint64_t frames_ = 0;
   struct Stamp {
-    std::uint64_t props = 0, deaths = 0, activity = 0;
+    std::uint64_t props = 0, deaths = 0, shown = 0, tree = 0;
     const Scene* scene = nullptr;
     bool operator==(const Stamp&) const = default;
   };

@@ -76,6 +76,10 @@ class ClipAnimation : public Component {
   }
   void attached() override;
   void detached() override;
+  void activeChanged(bool) override { ++shownChanges_; }
+  // Counts the times any clip animation's object showed or hid in the hierarchy, so the animation
+  // step and the replay keep what they worked out from them until one does.
+  static std::uint64_t shownChanges() { return shownChanges_; }
   ~ClipAnimation() override;
   ClipPlayback& playback() { return playback_ ? *playback_ : makePlayback(); }
   bool autoPlayDone = false;  // playAutomatically was looked at
@@ -99,6 +103,7 @@ class ClipAnimation : public Component {
   float fadeTotal_ = 0.0f;
   bool fadeStarted_ = false;  // a cross-fade began since the last pose
   std::shared_ptr<ClipPlayback> playback_;
+  static inline std::uint64_t shownChanges_ = 0;
   friend class ClipPlayback;
 };
 

@@ -121,7 +121,6 @@ void GameObject::refreshActive(bool parentActive) {
       *this, parentActive, changed, [](GameObject& o) { return o.activeInHierarchy_; },
       [](GameObject& o, bool v) { o.activeInHierarchy_ = v; });
   if (changed.empty()) return;
-  ++activityChanges_;
   const bool live = scene_ && scene_->live();
   std::vector<Handle<GameObject>> handles(changed.begin(), changed.end());
   for (auto& h : handles) {
@@ -167,7 +166,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
   }
   if (!self) return;  // only objects that belong to a tree can move
   parent_ = newParent;
-  ++activityChanges_;
+  ++treeChanges_;
   newParent->children_.push_back(std::move(self));
   if (keepWorldPosition) {
     transform_.setPosition(worldPos);
@@ -179,7 +178,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
 }
 
 void GameObject::enterScene(Scene* scene) {
-  if (scene_ != scene) ++activityChanges_;
+  if (scene_ != scene) ++treeChanges_;
   scene_ = scene;
   if (scene && scene->live())
     for (auto& c : components_) c->attached();

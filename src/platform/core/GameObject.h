@@ -30,9 +30,10 @@ class GameObject : public Object {
   // Showing an object for the first time runs the creation call of its behaviours.
   void setActive(bool active);
 
-  // Counts the changes of any object's activeInHierarchy(), scene() or parent(), so a system can
-  // keep what it worked out from them until one happens.
-  static std::uint64_t activityChanges() { return activityChanges_; }
+  // Counts the changes of any object's scene() or parent(), so a system can keep what it worked
+  // out from them until one happens (a change of activeInHierarchy() reaches the object's
+  // components through Component::activeChanged).
+  static std::uint64_t treeChanges() { return treeChanges_; }
 
   Scene* scene() const { return scene_; }
   // A template (named resource or prefab) is never updated; copies of it are.
@@ -121,7 +122,7 @@ class GameObject : public Object {
   bool destroyRequested_ = false;
   bool destroyed_ = false;
   Scene* scene_ = nullptr;
-  static inline std::uint64_t activityChanges_ = 0;
+  static inline std::uint64_t treeChanges_ = 0;
   bool isSceneRoot_ = false;
   std::string templateName_;
   GameObject* parent_ = nullptr;

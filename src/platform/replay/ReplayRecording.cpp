@@ -268,7 +268,7 @@ const ReplaySample* ReplayRecording::find(std::size_t i, std::uint32_t track) co
 }
 
 void ReplayRecording::recordClips(double time) {
-  const std::uint64_t deaths = Object::deaths(), activity = GameObject::activityChanges();
+  const std::uint64_t deaths = Object::deaths(), activity = ClipAnimation::shownChanges() + GameObject::treeChanges();
   if (rowsStale_ || deaths != rowsDeaths_) {
     // Each row's object lived through rowsAliveThrough_; a track whose object is gone keeps that
     // as its last frame, the others take this one.

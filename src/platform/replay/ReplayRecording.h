@@ -131,9 +131,10 @@ class ReplayRecording {
     std::uint32_t track;
   };
   std::deque<SegmentStart> segmentStarts_;
-  // The crowd's tracks with their objects, clip animations, parents and shown flags, used as they
-  // are while no object has died and none showed, hid or moved in the tree (and no track came or
-  // went) since they were read: a thousand spectators' handles are not each asked every sample.
+  // The crowd's tracks with their clip animations, parents and shown flags, used as they are
+  // while no object has died or moved in the tree, no clip animation showed or hid, and no track
+  // came or went since they were read: a thousand spectators' handles are not each asked every
+  // sample.
   struct ClipRow {
     std::uint32_t track;
     bool active;
