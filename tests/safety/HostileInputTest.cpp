@@ -192,7 +192,14 @@ TEST(HostileInput, NumbersOutOfRangeAreRefusedByTheConsoleNamingTheFieldAndItsRa
 
 TEST(HostileInput, AMegabyteLineLoggedAtEveryVisitDoesNotGrowMemory) {
   const fs::path dir = freshDir("log");
+  // A game built with AddressSanitizer holds freed memory back (256 MB of it by default) to catch
+  // late uses, so each freed megabyte would show as growth: its hold is capped at 8 MB for this
+  // child, and what is left is what the game itself keeps. A build without it ignores the setting.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string inherited = asan ? asan : "";
+  ::setenv("ASAN_OPTIONS", (inherited + (inherited.empty() ? "" : ":") + "quarantine_size_mb=8").c_str(), 1);
   Console c({"--data-dir", dir.string()}, "log");
+  if (asan) ::setenv("ASAN_OPTIONS", inherited.c_str(), 1); else ::unsetenv("ASAN_OPTIONS");
   ASSERT_TRUE(c.ask(json{{"cmd", "store_put"}, {"key", "HighScore"}, {"text", std::string(1 << 20, '7')}})["ok"]);
   const auto visit = [&](int times) {
     for (int i = 0; i < times; ++i) {
@@ -201,13 +208,10 @@ TEST(HostileInput, AMegabyteLineLoggedAtEveryVisitDoesNotGrowMemory) {
     }
   };
   visit(20);
-  [[maybe_unused]] const long before = c.rssKb();
+  const long before = c.rssKb();
   visit(150);
-  [[maybe_unused]] const long after = c.rssKb();
-#ifndef __SANITIZE_ADDRESS__
-  // (Under AddressSanitizer freed memory is held back on purpose, so growth says nothing there.)
+  const long after = c.rssKb();
   EXPECT_LT(after - before, 40 * 1024) << "memory grew from " << before << " to " << after << " kB over 150 visits";
-#endif
   const json log = c.ask(json{{"cmd", "log"}});
   ASSERT_FALSE(log["lines"].empty());
   for (const json& line : log["lines"]) EXPECT_LE(line.get<std::string>().size(), 4096u + 40u);
