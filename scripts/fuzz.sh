@@ -22,7 +22,10 @@ if ((${#missing[@]} > 0)); then
   echo "fuzz: installing ${missing[*]}"
   apt_install "${missing[@]}"
 fi
-build_dir="$root/build-fuzz"
+# KB_FUZZ_BUILD_DIR: a build folder already configured with -DKB_FUZZ=ON (CI's sanitizer build)
+# is used as it is; otherwise build-fuzz/ is configured for the fuzz programs alone.
+build_dir="${KB_FUZZ_BUILD_DIR:-build-fuzz}"
+[[ "$build_dir" = /* ]] || build_dir="$root/$build_dir"
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
   launcher=()
   if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi

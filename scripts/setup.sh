@@ -18,6 +18,9 @@ packages=(
   libassimp-dev
   xvfb xauth xdotool mesa-utils python3
 )
+# A build with clang (CXX=clang++, as CI's sanitizer build) needs it and its sanitizer and libFuzzer
+# libraries (a recommendation of clang's, which an install without recommends leaves out).
+if [[ "${CXX:-}" == clang++* || "${CXX:-}" == */clang++* ]]; then packages+=(clang libclang-rt-14-dev); fi
 
 # shellcheck source=scripts/debian.sh
 source "$root/scripts/debian.sh"
