@@ -42,7 +42,7 @@ struct Minute {
 };
 
 TEST(Soak, AnHourOfBoutsKeepsMemoryQueuesAndRecordsBounded) {
-#ifndef NDEBUG
+#if !KB_OPTIMISED_BUILD
   GTEST_SKIP() << "an hour of game time needs an optimised build (Release, or Release with sanitizers)";
 #endif
   Random::seed(7);
