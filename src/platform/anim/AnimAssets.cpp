@@ -433,6 +433,7 @@ std::shared_ptr<const Controller> AnimAssets::controller(const Catalogue& catalo
 }
 
 void AnimAssets::clear() {
+  ++clears_;
   cache<Rig>().clear();
   cache<Clip>().clear();
   cache<Controller>().clear();

@@ -38,6 +38,7 @@
 // A state's "strikes" names the bones that strike in it ("strikes": ["lFist"]): the trigger
 // colliders on those bones' objects (and on what they carry) are on while the state plays and off in every other state, so
 // a fist walked or held into a hit zone strikes nothing; a bone named in no state is left alone.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -172,6 +173,11 @@ class AnimAssets {
   static std::shared_ptr<const Controller> controller(const Catalogue& catalogue, const std::string& name);
   // Forgets everything read so far (tests that rewrite files).
   static void clear();
+  // Counts clear()s, so a user keeping what it looked up knows when to look again.
+  static std::uint64_t clears() { return clears_; }
+
+ private:
+  static inline std::uint64_t clears_ = 0;
 };
 
 // Validates every rig, clip and controller of the catalogue (with the clips controllers name), and

@@ -37,6 +37,27 @@ void ClipPlayback::bind(ClipAnimation& anim, const Catalogue& catalogue) {
   bones_.bind(anim.gameObject(), names, nullptr);
 }
 
+void ClipPlayback::findClip(ClipAnimation& anim, const Catalogue& catalogue) {
+  clipName_ = anim.current();
+  // The clips played before are kept with their samples while the catalogue and what was read
+  // from it stay as they were (a spectator changes clips every few seconds, and each lookup by
+  // name made a file path).
+  if (knownIn_ != &catalogue || knownAt_ != std::pair(catalogue.additions(), AnimAssets::clears())) {
+    known_.clear();
+    knownIn_ = &catalogue;
+    knownAt_ = {catalogue.additions(), AnimAssets::clears()};
+  }
+  for (const Known& k : known_)
+    if (k.name == clipName_) {
+      clip_ = k.clip;
+      baked_ = k.baked;
+      return;
+    }
+  clip_ = load(catalogue, clipName_, anim.gameObject());
+  baked_ = BakedClip::of(clip_);
+  known_.push_back({clipName_, clip_, baked_});
+}
+
 void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogue, bool pose) {
   if (!anim.autoPlayDone) {
     anim.autoPlayDone = true;
@@ -50,11 +71,7 @@ void ClipPlayback::step(ClipAnimation& anim, float dt, const Catalogue& catalogu
     from_ = bones_.current();
   }
   float& time = anim.advance(dt);
-  if (!clip_ || (anim.revision() != revision_ && anim.current() != clipName_)) {
-    clipName_ = anim.current();
-    clip_ = load(catalogue, clipName_, anim.gameObject());
-    baked_ = BakedClip::of(clip_);
-  }
+  if (!clip_ || (anim.revision() != revision_ && anim.current() != clipName_)) findClip(anim, catalogue);
   revision_ = anim.revision();
   const Clip* clip = clip_.get();
   if (!clip) return;

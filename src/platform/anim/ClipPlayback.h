@@ -1,6 +1,9 @@
 #pragma once
 // The bones a ClipAnimation moves and the cross-fade it is in; the animation step drives it.
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/anim/BakedClip.h"
 #include "platform/anim/Pose.h"
@@ -31,11 +34,20 @@ class ClipPlayback {
 
  private:
   void bind(ClipAnimation& anim, const Catalogue& catalogue);
+  void findClip(ClipAnimation& anim, const Catalogue& catalogue);
   PoseBinding bones_;
   std::string clipName_;  // the clip last looked up, kept so each step needs no lookup
   std::shared_ptr<const Clip> clip_;
   std::shared_ptr<const BakedClip> baked_;
   std::uint32_t revision_ = 0;  // of the animation when the clip was last looked up
+  struct Known {
+    std::string name;
+    std::shared_ptr<const Clip> clip;  // nullptr: it failed to load
+    std::shared_ptr<const BakedClip> baked;
+  };
+  std::vector<Known> known_;  // the clips looked up so far, as of knownAt_
+  const Catalogue* knownIn_ = nullptr;
+  std::pair<std::uint64_t, std::uint64_t> knownAt_;  // the catalogue's additions, AnimAssets' clears
   Pose from_;  // where a cross-fade began
 };
 

@@ -74,6 +74,7 @@ std::vector<std::string> Catalogue::names(const std::string& kind) const {
 
 void Catalogue::add(const std::string& kind, const std::string& name, const fs::path& file) {
   entries_[kind][name] = file;
+  ++additions_;
 }
 
 std::shared_ptr<const nlohmann::json> Catalogue::parsed(const std::string& kind, const std::string& name,

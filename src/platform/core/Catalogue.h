@@ -29,6 +29,8 @@ class Catalogue {
 
   // Adds or replaces an entry (tests add files of their own).
   void add(const std::string& kind, const std::string& name, const std::filesystem::path& file);
+  // Counts add()s, so a user keeping what it looked up knows when to look again.
+  std::uint64_t additions() const { return additions_; }
 
   // The entry's file parsed, or nullptr with `error` set ("cannot read file", "not valid JSON:
   // ..."). A file is parsed once and its document shared until the file changes on disk (size or
@@ -44,6 +46,7 @@ class Catalogue {
  private:
   struct Parsed;
   std::filesystem::path root_;
+  std::uint64_t additions_ = 0;
   std::map<std::string, std::map<std::string, std::filesystem::path>> entries_;
   // Shared by copies of the catalogue (the engine keeps a copy of the one it was given).
   std::shared_ptr<Parsed> parsed_;
