@@ -55,7 +55,7 @@ void PoseBinding::findTransforms() {
   bones_.resize(objects_.size());
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     GameObject* o = objects_[i].get();
-    bones_[i] = Bone{rest_[i], o ? &o->transform() : nullptr};
+    bones_[i] = Bone{rest_[i], o ? &o->transform() : nullptr, rest_[i].rotation != Quat(1.0f, 0.0f, 0.0f, 0.0f)};
   }
 }
 
@@ -142,7 +142,12 @@ void PoseBinding::pose(const BakedClip& baked, float t, const Pose* from, float 
     BonePose p = bone.rest;
     if (const int k = last_.trackOf[i]; k >= 0) {
       const auto track = static_cast<std::size_t>(k);
-      if (baked.hasRotation(track)) p.rotation = glm::normalize(p.rotation * baked.rotation(track, at));
+      if (baked.hasRotation(track)) {
+        // A bone at rest unturned (a spectator's all are) leaves the sample as it is: the product
+        // with the identity is the sample itself, but for the sign of a zero.
+        const Quat q = baked.rotation(track, at);
+        p.rotation = glm::normalize(bone.restTurned ? p.rotation * q : q);
+      }
       if (baked.hasPosition(track)) p.position += baked.position(track, at);
     }
     if (i < blended) {  // as blendPoseNlerp
@@ -200,7 +205,7 @@ float wrapTime(float t, float length) {
 }
 }  // namespace
 
-float clipTime(const Clip& clip, float t, bool looping) {
+float clipTimeWrapped(const Clip& clip, float t, bool looping) {
   if (clip.length <= 0.0f) return 0.0f;
   if (looping) {
     const float w = wrapTime(t, clip.length);

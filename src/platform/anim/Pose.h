@@ -78,6 +78,7 @@ class PoseBinding {
   struct Bone {
     BonePose rest;
     Transform* transform;
+    bool restTurned;  // the rest rotation is not the identity
   };
   std::vector<Bone> bones_;
   std::uint64_t transformsAt_ = ~std::uint64_t{0};  // Object::deaths() when found
@@ -109,6 +110,16 @@ void blendPose(const Pose& from, Pose& to, float w);
 void blendPoseNlerp(const Pose& from, Pose& to, float w);
 
 // Clip time wrapped into a looping clip or clamped into a clip played once.
-float clipTime(const Clip& clip, float t, bool looping);
+float clipTimeWrapped(const Clip& clip, float t, bool looping);
+// The same; inline for a time within the first two loops, where the wrap needs no division (a
+// thousand spectators ask it at every pose): t itself, or t - length, which is exact there.
+inline float clipTime(const Clip& clip, float t, bool looping) {
+  const float length = clip.length;
+  if (looping && length > 0.0f && t >= 0.0f) {
+    if (t < length) return t;
+    if (t < 2.0f * length) return t - length;
+  }
+  return clipTimeWrapped(clip, t, looping);
+}
 
 }  // namespace kb

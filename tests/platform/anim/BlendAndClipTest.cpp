@@ -2,10 +2,13 @@
 // cross-fade with the other clips stopped. Small files of the test's own make the poses exact.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "AnimTestSupport.h"
 #include "platform/anim/ClipAnimation.h"
+#include "platform/anim/Pose.h"
 
 namespace kb {
 namespace {
@@ -143,6 +146,24 @@ TEST_F(BlendTest, PropWhoseBoneIsDestroyedPosesTheRest) {
   engine->engine().destroy(*arm);
   engine->step(30);  // the arm is gone: nothing is written where it was
   EXPECT_NEAR(root->transform().localPosition.y, 1.0f, 0.02f);
+}
+
+// A looping clip's time wraps exactly as std::fmod would, bit for bit (the sign of a zero too),
+// whether or not the wrap takes the short way.
+TEST(ClipTime, WrapsALoopExactlyAsFmodDoes) {
+  for (const float length : {0.4f, 0.5f, 1.0f / 3.0f, 2.0f}) {
+    Clip clip;
+    clip.length = length;
+    const float nextDown = std::nextafter(2.0f * length, 0.0f);
+    for (const float t : {0.0f, -0.0f, 0.1f, length, std::nextafter(length, 0.0f), nextDown, 2.0f * length, 7.3f,
+                          -0.25f, 1e7f}) {
+      const float r = std::fmod(t, length);
+      const float expected = r < 0.0f ? r + length : r;
+      const float got = clipTime(clip, t, true);
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected)) << length << " " << t;
+    }
+    EXPECT_EQ(clipTime(clip, length * 1.5f, false), length) << "a clip played once holds its end";
+  }
 }
 
 }  // namespace
