@@ -215,7 +215,8 @@ void ReplayService::prepareGhosts() {
     GameObject* source = t.inUse && t.crowd.byClips ? t.object.get() : nullptr;
     if (r.ghost && r.source.get() == source) continue;
     if (!source || t.crowd.skeleton == 0xFFFF || !t.crowd.anim.get()) {
-      r = ReadyGhost{};
+      // Most tracks are not the crowd's: their empty entries are left as they are.
+      if (r.ghost || r.source.get() || r.bones.bound()) r = ReadyGhost{};
       continue;
     }
     ReadyGhost made{Handle<GameObject>(source), copiedObjects(*source), t.crowd.anim.get()->revision(), copyGhost(t, *source),
