@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/render/SkinMesh.h"
 
 namespace kb {
@@ -29,8 +31,11 @@ class MeshPipeline : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kMeshc)) GTEST_SKIP() << "meshc was not built (install libassimp-dev: scripts/setup.sh does)";
-    out_ = fs::temp_directory_path() / ("kb_meshes_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    // The process id too: ctest runs these tests side by side, and under AddressSanitizer the
+    // fixture's address is the same in every process, the seed only the millisecond they started.
+    out_ = fs::temp_directory_path() / ("kb_meshes_" + std::to_string(::getpid()) + "_" +
+                                        std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                                        std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     fs::create_directories(out_);
   }
   void TearDown() override {
