@@ -54,6 +54,8 @@ class Handle {
   }
 
   T* get() const { return (ptr_ && *alive_) ? ptr_ : nullptr; }
+  // Where the target is or was, also once it is gone: a key for tables by address, never to follow.
+  const T* address() const { return ptr_; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

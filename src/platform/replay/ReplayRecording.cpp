@@ -143,7 +143,6 @@ void ReplayRecording::track(GameObject& object, bool rigged, int every) {
   ReplayTrack& t = tracks_[i];
   t = ReplayTrack{};
   t.object = &object;
-  t.key = &object;
   t.name = object.name;
   for (const GameObject* p = &object; p; p = p->parent())
     if (!p->templateName().empty()) {
@@ -325,7 +324,7 @@ void ReplayRecording::prune() {
       gone_[kept++] = i;
       continue;
     }
-    if (auto it = byObject_.find(t.key); it != byObject_.end() && it->second == i) byObject_.erase(it);
+    if (auto it = byObject_.find(t.object.address()); it != byObject_.end() && it->second == i) byObject_.erase(it);
     t = ReplayTrack{};
     freeTracks_.push_back(i);
     listsStale_ = true;

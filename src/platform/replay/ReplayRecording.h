@@ -54,7 +54,6 @@ struct ReplayFrame {
 
 struct ReplayTrack {
   Handle<GameObject> object;
-  const GameObject* key = nullptr;  // the object's address, for the lookup table
   std::string name;
   std::string templateName;  // the template the object was copied from, when known
   bool rigged = false;
