@@ -122,6 +122,21 @@ TEST_F(BlendTest, ClipCrossFadeStopsTheOthersAndBlends) {
   EXPECT_NEAR(yawOf(arm), 90.0f, 0.01f);
 }
 
+TEST_F(BlendTest, AClipReadAgainIsWhatAPropPlaysNext) {
+  auto* c = root->addComponent<ClipAnimation>();
+  c->clips = {"still", "turned"};
+  c->play("turned");
+  engine->step();
+  EXPECT_NEAR(yawOf(arm), 90.0f, 0.01f);
+  files.write("clips", "turned", R"({"length": 1, "loop": true, "bones": {"arm": {"rotation": [[0, 0,45.5,0]]}}})");
+  AnimAssets::clear();
+  c->play("still");
+  engine->step();
+  c->play("turned");  // a clip the prop played before, changed on disk and read again
+  engine->step();
+  EXPECT_NEAR(yawOf(arm), 45.5f, 0.01f);
+}
+
 TEST_F(BlendTest, HiddenPropsAndSwitchedOffObjectsDoNotAdvance) {
   auto* c = root->addComponent<ClipAnimation>();
   c->clips = {"swing"};
