@@ -98,7 +98,7 @@ class ClipAnimation : public Component {
   float liveTime_ = 0.0f;
   std::size_t liveNameSize_ = 0;  // of times_[liveSlot_]'s name, to notice "current" set by name
   std::uint32_t revision_ = 0;
-  std::uint32_t slotRevision_ = ~0u;  // revision_ when currentSlot_ was found
+  std::uint32_t slotRevision_ = ~0u;  // revision_ when liveSlot_ was found
   float fadeLeft_ = 0.0f;
   float fadeTotal_ = 0.0f;
   bool fadeStarted_ = false;  // a cross-fade began since the last pose
